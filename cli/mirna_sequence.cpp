@@ -1,0 +1,59 @@
+#include "cli/mirna_sequence.h"
+
+#include <cstdio>
+
+#include "design/design_command.h"
+
+namespace loopwright {
+
+namespace {
+
+/// The character at a position of the UTF-8 text, as written.
+std::string CharacterAt(std::string_view utf8, std::size_t offset) {
+  std::size_t end = offset + 1;
+  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  return std::string(utf8.substr(offset, end - offset));
+}
+
+std::string ControlName(unsigned char byte) {
+  char name[8];
+  std::snprintf(name, sizeof name, "U+%04X", byte);
+  return name;
+}
+
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+}  // namespace
+
+MirnaSequence ReadMirnaSequence(std::string_view utf8) {
+  MirnaSequence result;
+  result.sequence.reserve(utf8.size());
+  std::size_t position = 0;  // in characters, 1-based once counted
+  for (std::size_t offset = 0; offset < utf8.size(); ++offset) {
+    if (IsContinuationByte(utf8[offset])) continue;
+    ++position;
+    switch (const char c = utf8[offset]) {
+      case ' ': case '\t': break;
+      case 'A': case 'a': result.sequence.push_back(u'A'); break;
+      case 'C': case 'c': result.sequence.push_back(u'C'); break;
+      case 'G': case 'g': result.sequence.push_back(u'G'); break;
+      case 'U': case 'u': case 'T': case 't': result.sequence.push_back(u'U'); break;
+      default: {
+        const std::string character = CharacterAt(utf8, offset);
+        const bool printable = static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+        result.error = "invalid character " +
+                       (printable ? "'" + character + "'"
+                                  : ControlName(static_cast<unsigned char>(c))) +
+                       " at position " + std::to_string(position);
+        return result;
+      }
+    }
+  }
+  if (result.sequence.size() < MinDesignLength) {
+    result.error = "too short: " + std::to_string(result.sequence.size()) +
+                   " letters, a design needs at least " + std::to_string(MinDesignLength);
+  }
+  return result;
+}
+
+}  // namespace loopwright

@@ -1,0 +1,135 @@
+#include "core/melting_temperature.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "core/run_time_error.h"
+#include "core/strand_operations.h"
+
+namespace loopwright {
+
+namespace {
+
+struct NearestNeighbour {
+  char16_t first;
+  char16_t second;
+  double enthalpy;  // kcal/mol, as a positive magnitude
+  double entropy;   // cal/(K·mol), as a positive magnitude
+};
+
+// Breslauer et al. (1986) dinucleotide steps, 5' to 3'. A step and its reverse complement
+// share their values.
+constexpr NearestNeighbour NearestNeighbourTable[] = {
+    {u'A', u'A', 9.1, 24},   {u'T', u'T', 9.1, 24},   {u'A', u'C', 6.5, 17.3},
+    {u'G', u'T', 6.5, 17.3}, {u'A', u'G', 7.8, 20.8}, {u'C', u'T', 7.8, 20.8},
+    {u'A', u'T', 8.6, 23.9}, {u'T', u'A', 6, 16.9},   {u'T', u'C', 5.6, 13.5},
+    {u'G', u'A', 5.6, 13.5}, {u'T', u'G', 5.8, 12.9}, {u'C', u'A', 5.8, 12.9},
+    {u'C', u'C', 11, 26.6},  {u'G', u'G', 11, 26.6},  {u'C', u'G', 11.9, 27.8},
+    {u'G', u'C', 11.1, 26.7},
+};
+
+constexpr double EntropyStart = 15.1;
+constexpr double EnthalpyScale = 1000;  // kcal to cal
+constexpr double GasConstant = 1.987;
+constexpr double SaltFactor = 16.6;
+constexpr double CelsiusOffset = 273.15;
+
+/// Index of an upper-case DNA letter in A, C, G, T order.
+constexpr int BaseIndex(char16_t c) {
+  switch (c) {
+    case u'A': return 0;
+    case u'C': return 1;
+    case u'G': return 2;
+    default: return 3;
+  }
+}
+
+struct StepTable {
+  double enthalpy[4][4];
+  double entropy[4][4];
+};
+
+constexpr StepTable BuildStepTable() {
+  StepTable table{};
+  for (const NearestNeighbour& step : NearestNeighbourTable) {
+    table.enthalpy[BaseIndex(step.first)][BaseIndex(step.second)] = step.enthalpy;
+    table.entropy[BaseIndex(step.first)][BaseIndex(step.second)] = step.entropy;
+  }
+  return table;
+}
+
+constexpr StepTable Steps = BuildStepTable();
+
+/// Raises the program's run-time error for a floating-point fault in a constant term.
+double Checked(double value) {
+  if (std::isnan(value)) throw RunTimeError(5, "Invalid procedure call or argument");
+  if (std::isinf(value)) throw OverflowError();
+  return value;
+}
+
+/// R ln(ct) with the strand concentration term ct = 1e-12 × 250/4 (mol/L).
+double ConcentrationTerm() {
+  const double ct = Checked(std::pow(10.0, -12) * (250.0 / 4));
+  return Checked(std::log(ct) * GasConstant);
+}
+
+/// Sodium correction 16.6 log10(c / (1 + 0.7 c)) for c = 204.92 mM.
+double SaltTerm() {
+  const double c = Checked(std::pow(10.0, -3) * 204.92);
+  const double d = Checked(std::pow(10.0, -3) * 143.444 + 1);
+  const double ratio = Checked(c / d);
+  return Checked(Checked(SaltFactor / std::log(10.0)) * std::log(ratio));
+}
+
+}  // namespace
+
+Text FormatTm(double celsius) {
+  // Round the exact binary value, not its product by ten: t + error is exactly 10 |x|.
+  const double magnitude = std::fabs(celsius);
+  const double tenths = magnitude * 10;
+  const double error = std::fma(magnitude, 10, -tenths);
+  double rounded = std::floor(tenths);
+  if ((tenths - (rounded + 0.5)) + error >= 0) rounded += 1;
+  const auto whole = static_cast<long long>(rounded);
+  std::string digits = std::to_string(whole / 10) + '.' + static_cast<char>('0' + whole % 10);
+  if (std::signbit(celsius) && celsius != 0) digits.insert(digits.begin(), '-');
+  return Text(digits.begin(), digits.end());
+}
+
+double ReadTm(TextView tm_text) {
+  std::string ascii(tm_text.begin(), tm_text.end());
+  double value = 0;
+  const auto [end, status] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (status != std::errc() || end != ascii.data() + ascii.size()) {
+    throw RunTimeError(13, "Type mismatch");
+  }
+  return value;
+}
+
+void CalcTm(DesignWorkspace& workspace, Text text) {
+  CleanSequence(workspace, std::move(text));
+  const Text& sequence = workspace.CleanSeq;
+  const std::int16_t n = workspace.SeqLen;
+  workspace.TmText.assign(1, u'0');
+
+  double enthalpy = 0;
+  double entropy = EntropyStart;
+  for (std::int16_t i = 1; i < n; ++i) {
+    const int first = BaseIndex(sequence[i - 1]);
+    const int second = BaseIndex(sequence[i]);
+    enthalpy += Steps.enthalpy[first][second];
+    entropy += Steps.entropy[first][second];
+  }
+  enthalpy = -EnthalpyScale * enthalpy;
+  entropy = -entropy;
+
+  static const double concentration_term = ConcentrationTerm();
+  static const double salt_term = SaltTerm();
+  const double q = Checked(enthalpy / (entropy + concentration_term));
+  const double u = Checked(salt_term + q);
+  workspace.TmText = FormatTm(Checked(u - CelsiusOffset));
+}
+
+}  // namespace loopwright

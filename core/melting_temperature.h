@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/design_workspace.h"
+
+namespace loopwright {
+
+/// Nearest-neighbour Tm of the text paired with its complement, stored in TmText as a
+/// "0.0" text. Cleans its argument first (CleanSeq, SeqLen and the counts change).
+void CalcTm(DesignWorkspace& workspace, Text text);
+
+/// The "0.0" text of a value: one decimal, halves away from zero, "-" before a negative value.
+Text FormatTm(double celsius);
+
+/// Reads a TmText back as a number, with the same convention FormatTm writes.
+double ReadTm(TextView tm_text);
+
+}  // namespace loopwright

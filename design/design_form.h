@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/text.h"
+#include "design/result_box.h"
+
+namespace loopwright {
+
+inline constexpr char16_t ApplicationTitle[] = u"Loopwright V1.01";
+
+/// The controls of the main window that the Design command reads and writes.
+class DesignForm {
+ public:
+  virtual ~DesignForm() = default;
+
+  /// The microRNA box.
+  virtual Text MirnaText() const = 0;
+  /// The stem-loop box.
+  virtual Text StemLoopText() const = 0;
+  virtual ResultBox& Results() = 0;
+  /// A modal message with an OK button only, no icon, the application title as caption.
+  virtual void ShowMessage(const Text& prompt) = 0;
+  /// Enables or disables the Export button.
+  virtual void SetExportEnabled(bool enabled) = 0;
+};
+
+}  // namespace loopwright
