@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "design/memory_design_form.h"
+
+namespace loopwright {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+std::string Quoted(const std::string& argument) {
+  std::string quoted = "'";
+  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+/// Runs the command line with its output going to files, never to a terminal.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
+  const fs::path dir = fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in", std::ios::binary) << input;
+  std::ostringstream command;
+  command << LOOPWRIGHT_CLI;
+  for (const std::string& argument : arguments) command << ' ' << Quoted(argument);
+  command << " <" << dir / "in" << " >" << dir / "out" << " 2>" << dir / "err";
+  CliRun run;
+  const int status = std::system(command.str().c_str());
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(dir / "out");
+  run.err = ReadFile(dir / "err");
+  fs::remove_all(dir);
+  return run;
+}
+
+std::string EngineReport(const Text& mirna) {
+  DesignWorkspace workspace;
+  MemoryDesignForm form(mirna);
+  DesignCommand(workspace, form);
+  return ToUtf8(form.Box().TextRef());
+}
+
+TEST(CliProgram, PrintsTheReportOfEachSequence) {
+  const CliRun one = RunCli({"UAGCUUAUCAGACUGAUGUUGA"});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, EngineReport(u"UAGCUUAUCAGACUGAUGUUGA"));
+  EXPECT_EQ(one.err, "");
+
+  // DNA letters and lower case are read as the same microRNA; reports are separated.
+  const CliRun two = RunCli({"tagcttatcagactgatgttga", "UGAGGUAGUAGGUUGUAUAGUU"});
+  EXPECT_EQ(two.status, 0);
+  EXPECT_EQ(two.out, EngineReport(u"UAGCUUAUCAGACUGAUGUUGA") + "\r\n" +
+                         EngineReport(u"UGAGGUAGUAGGUUGUAUAGUU"));
+}
+
+TEST(CliProgram, JsonLinesCarryTheOligosReportSpansAndCells) {
+  const CliRun run = RunCli({"--format", "json", "UAGCUUAUCAGACUGAUGUUGA", "ACGUACGUAC"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::string line;
+  std::vector<nlohmann::ordered_json> designs;
+  while (std::getline(lines, line)) designs.push_back(nlohmann::ordered_json::parse(line));
+  ASSERT_EQ(designs.size(), 2u);
+
+  const auto& design = designs[0];
+  std::vector<std::string> keys;
+  for (const auto& item : design.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"mirna", "rtPrimer", "pcrTemplate",
+                                            "templateComplement", "forwardPrimer", "forwardTm",
+                                            "reversePrimer", "reverseTm", "report", "spans",
+                                            "cells"}));
+  EXPECT_EQ(design["mirna"], "UAGCUUAUCAGACUGAUGUUGA");
+  EXPECT_EQ(design["rtPrimer"], "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA");
+  EXPECT_EQ(design["templateComplement"],
+            "ATCGAATAGTCTGACTACAACTCAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG");
+  EXPECT_EQ(design["forwardPrimer"], "GCGCGTAGCTTATCAGACTGA");
+  EXPECT_EQ(design["forwardTm"], "58.5");
+  EXPECT_EQ(design["reversePrimer"], "AGTGCAGGGTCCGAGGTATT");
+  EXPECT_EQ(design["reverseTm"], "58.5");
+  EXPECT_EQ(design["report"], EngineReport(u"UAGCUUAUCAGACUGAUGUUGA"));
+
+  const int span_table[8][3] = {{30, 16, 255},       {46, 6, 65280},  {127, 44, 16711680},
+                                {171, 6, 65280},     {216, 16, 255},  {232, 6, 65280},
+                                {318, 44, 16711680}, {312, 6, 65280}};
+  ASSERT_EQ(design["spans"].size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(design["spans"][i]["start"], span_table[i][0]);
+    EXPECT_EQ(design["spans"][i]["length"], span_table[i][1]);
+    EXPECT_EQ(design["spans"][i]["color"], span_table[i][2]);
+  }
+
+  const auto& cells = design["cells"];
+  ASSERT_EQ(cells.size(), 27u);
+  EXPECT_EQ(cells[0], nlohmann::ordered_json({{"row", 1}, {"column", 1}, {"value", "miRNA序列："}}));
+  EXPECT_EQ(cells[4]["value"], "22 nt");
+  EXPECT_EQ(cells[14]["value"], "66 nt");
+  EXPECT_EQ(cells[20], nlohmann::ordered_json({{"row", 8}, {"column", 5}, {"value", "Tm= 58.5 ℃"}}));
+  EXPECT_EQ(cells[26]["value"], "Tm= 58.5 ℃");
+}
+
+TEST(CliProgram, BadRecordsAreReportedAndTheOthersStillRun) {
+  const CliRun run = RunCli({"--format", "json", "UAGCNUUAUC", "UAGCUUAUCAGACUGAUGUUGA", "ACG"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "loopwright-cli: argument 1: invalid character 'N' at position 5\n"
+            "loopwright-cli: argument 3: too short: 3 letters, a design needs at least 6\n");
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+}
+
+TEST(CliProgram, ReadsNamedFastaRecordsFromStandardInput) {
+  const CliRun run = RunCli({"--format", "json", "--input", "-"},
+                         ">hsa-miR-21-5p\nUAGCUUAUCAGA\nCUGAUGUUGA\n>broken\nUAGCXUU\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "loopwright-cli: broken (standard input, line 4): invalid character 'X' at position 5\n");
+  const auto design = nlohmann::ordered_json::parse(run.out);
+  EXPECT_EQ(design.begin().key(), "name");
+  EXPECT_EQ(design["name"], "hsa-miR-21-5p");
+  EXPECT_EQ(design["forwardPrimer"], "GCGCGTAGCTTATCAGACTGA");
+}
+
+TEST(CliProgram, OverlongMicroRnaIsARunTimeErrorNotACrash) {
+  const CliRun run = RunCli({std::string(32767, 'A')});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "loopwright-cli: argument 1: run-time error 6: Overflow\n");
+}
+
+TEST(CliProgram, UsageErrorsHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string out_contains;
+    std::string err_contains;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "loopwright-cli 1.00", ""},
+      {{"--help"}, 0, "--format", ""},
+      {{}, 2, "", "no sequence given"},
+      {{"--format", "xml", "ACGUACGU"}, 2, "", "xml"},
+      {{"--input", "/nonexistent/panel.fa"}, 1, "", "cannot read /nonexistent/panel.fa"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(run.out.find(c.out_contains), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err_contains), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace loopwright

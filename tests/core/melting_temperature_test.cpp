@@ -1,0 +1,80 @@
+#include "core/melting_temperature.h"
+
+#include <gtest/gtest.h>
+
+#include "core/run_time_error.h"
+
+namespace loopwright {
+namespace {
+
+TEST(CalcTm, NearestNeighbourValues) {
+  struct Case {
+    Text sequence;
+    Text tm_text;
+  };
+  const Case cases[] = {
+      {u"AGTGCAGGGTCCGAGGTATT", u"58.5"},
+      {u"agtgcagggtccgaggtatt", u"58.5"},
+      {u"ACGT", u"-85.0"},
+      {u"ACGU", u"-113.4"},  // U is dropped, not read as T
+      {u"ACG", u"-113.4"},
+      {u"A-T", u"-185.2"},   // the letters around a dropped character pair up
+      {u"AA", u"-179.5"},
+      {u"GC", u"-160.1"},
+      {u"GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC", u"87.0"},
+      {u"", u"-285.5"},
+      {u"G", u"-285.5"},
+      {u"UUUU", u"-285.5"},
+      {u"TATAGCGCGCCGCGCG", u"65.9"},
+  };
+  for (const Case& c : cases) {
+    DesignWorkspace workspace;
+    CalcTm(workspace, c.sequence);
+    EXPECT_EQ(workspace.TmText, c.tm_text) << ToUtf8(c.sequence);
+  }
+}
+
+TEST(CalcTm, LeavesTheCleanedArgumentInTheWorkspace) {
+  DesignWorkspace workspace;
+  CalcTm(workspace, u"acgu");
+  EXPECT_EQ(workspace.CleanSeq, u"ACG");
+  EXPECT_EQ(workspace.SeqLen, 3);
+  EXPECT_EQ(workspace.CountA, 1);
+  EXPECT_EQ(workspace.CountT, 0);
+}
+
+TEST(CalcTm, TooLongSequenceOverflowsBeforeTouchingTmText) {
+  DesignWorkspace workspace;
+  workspace.TmText = u"58.5";
+  EXPECT_THROW(CalcTm(workspace, Text(32768, u'T')), RunTimeError);
+  EXPECT_EQ(workspace.TmText, u"58.5");
+}
+
+TEST(FormatTm, OneDecimalWithHalvesAwayFromZero) {
+  struct Case {
+    double value;
+    Text text;
+  };
+  const Case cases[] = {
+      {58.505044570, u"58.5"}, {57.96, u"58.0"},  {57.94, u"57.9"},   {-85.038798745, u"-85.0"},
+      {0.25, u"0.3"},          {-0.25, u"-0.3"},  {2.75, u"2.8"},     {0.04, u"0.0"},
+      {0, u"0.0"},             {99.95000000000000284, u"100.0"},      {-285.544067176, u"-285.5"},
+      {0.35, u"0.3"},  // the double nearest 0.35 lies below the half
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatTm(c.value), c.text) << c.value;
+}
+
+TEST(ReadTm, ReadsWhatFormatTmWrites) {
+  for (double value : {58.0, -285.5, 65.9, 0.0, 123.4}) {
+    EXPECT_EQ(ReadTm(FormatTm(value)), value);
+  }
+  try {
+    ReadTm(u"");
+    FAIL() << "an empty text is not a number";
+  } catch (const RunTimeError& error) {
+    EXPECT_EQ(error.Number(), 13);
+  }
+}
+
+}  // namespace
+}  // namespace loopwright

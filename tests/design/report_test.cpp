@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "design/design_command.h"
+#include "design/memory_design_form.h"
+
+namespace loopwright {
+namespace {
+
+constexpr char16_t Example[] = u"UAGCUUAUCAGACUGAUGUUGA";
+
+struct ReportLine {
+  std::size_t starts_at;
+  Text text;
+};
+
+const std::vector<ReportLine> ExampleReport = {
+    {0, u"miRNA序列："},
+    {10, u"  长度： 22 nt"},
+    {23, u"  5'-- UAGCUUAUCAGACUGAUGUUGA --3'"},
+    {59, u"  3'-- ATCGAATAGTCTGACTACAACT --5'"},
+    {95, u""},
+    {97, u"逆转录引物序列："},
+    {107, u"  长度： 50 nt"},
+    {120, u"  5'-- GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA --3'"},
+    {184, u""},
+    {186, u"PCR模板序列："},
+    {196, u"  长度： 66 bp"},
+    {209, u"  5'-- TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC --3'"},
+    {289, u"  3'-- ATCGAATAGTCTGACTACAACTCAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG --5'"},
+    {369, u""},
+    {371, u"PCR引物序列："},
+    {381, u"  正向引物序列："},
+    {392, u"  5'-- GCGCGTAGCTTATCAGACTGA --3'   Tm=58.5 ℃/21 nt"},
+    {445, u"  反向引物序列："},
+    {456, u"  5'-- AGTGCAGGGTCCGAGGTATT --3'   Tm=58.5 ℃/20 nt"},
+};
+
+TEST(Report, ExampleDesignWritesNineteenLinesCharacterForCharacter) {
+  DesignWorkspace workspace;
+  MemoryDesignForm form(Example);
+  DesignCommand(workspace, form);
+
+  Text expected;
+  for (const ReportLine& line : ExampleReport) {
+    EXPECT_EQ(expected.size(), line.starts_at);
+    expected += line.text + u"\r\n";
+  }
+  EXPECT_EQ(form.Box().TextRef(), expected);
+  EXPECT_EQ(expected.size(), 508u);
+}
+
+TEST(Report, ColourPassMarksEightSpansAndLeavesTheCaretAtTheStart) {
+  DesignWorkspace workspace;
+  MemoryDesignForm form(Example);
+  DesignCommand(workspace, form);
+  const MemoryResultBox& box = form.Box();
+
+  struct Span {
+    ColourSpan span;
+    Text covers;
+  };
+  const Span expected[] = {
+      {{30, 16, Red}, u"UAGCUUAUCAGACUGA"},
+      {{46, 6, Green}, u"UGUUGA"},
+      {{127, 44, Blue}, DefaultStemLoop},
+      {{171, 6, Green}, u"TCAACA"},
+      {{216, 16, Red}, u"TAGCTTATCAGACTGA"},
+      {{232, 6, Green}, u"TGTTGA"},
+      {{318, 44, Blue}, u"CAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG"},
+      {{312, 6, Green}, u"ACAACT"},
+  };
+  ASSERT_EQ(box.Spans().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const ColourSpan& span = box.Spans()[i];
+    EXPECT_EQ(span, expected[i].span) << "span " << i + 1;
+    EXPECT_EQ(box.TextRef().substr(span.start, span.length), expected[i].covers);
+  }
+  // Everything else keeps the default colour, the stem-loop part of line 12 among it.
+  EXPECT_FALSE(box.ColourAt(29).has_value());
+  EXPECT_FALSE(box.ColourAt(238).has_value());
+  EXPECT_FALSE(box.ColourAt(311).has_value());
+  EXPECT_TRUE(box.HasFocus());
+  EXPECT_EQ(box.SelStart(), 0);
+  EXPECT_EQ(box.SelLength(), 0);
+}
+
+TEST(Report, SecondDesignLeavesOneReportColouredOnce) {
+  DesignWorkspace workspace;
+  MemoryDesignForm form(u"GCGCGCCGCGCGGUCGCA");
+  DesignCommand(workspace, form);
+  form.SetMirnaText(Example);
+  DesignCommand(workspace, form);
+
+  MemoryDesignForm fresh(Example);
+  DesignWorkspace fresh_workspace;
+  DesignCommand(fresh_workspace, fresh);
+  EXPECT_EQ(form.Box().TextRef(), fresh.Box().TextRef());
+  EXPECT_EQ(form.Box().Spans(), fresh.Box().Spans());
+}
+
+TEST(Report, ShortMicroRnaAndEmptyStemLoopGiveEmptySpans) {
+  struct Case {
+    Text mirna;
+    Text stem_loop;
+    Text covered[8];  // what each span covers, in the order they are marked
+  };
+  const Text stem_complement = u"CAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG";
+  const Case cases[] = {
+      // Six letters: no red part; the whole microRNA is the green anchor.
+      {u"ACGUAC",
+       DefaultStemLoop,
+       {u"", u"ACGUAC", DefaultStemLoop, u"GTACGT", u"", u"ACGTAC", stem_complement, u"TGCATG"}},
+      // No stem-loop: the blue parts are empty and the anchors follow at once.
+      {Example,
+       Text(),
+       {u"UAGCUUAUCAGACUGA", u"UGUUGA", u"", u"TCAACA", u"TAGCTTATCAGACTGA", u"TGTTGA", u"",
+        u"ACAACT"}},
+  };
+  for (const Case& c : cases) {
+    DesignWorkspace workspace;
+    MemoryDesignForm form(c.mirna, c.stem_loop);
+    DesignCommand(workspace, form);
+    const MemoryResultBox& box = form.Box();
+    ASSERT_EQ(box.Spans().size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+      const ColourSpan& span = box.Spans()[i];
+      EXPECT_EQ(box.TextRef().substr(span.start, span.length), c.covered[i]) << "span " << i + 1;
+    }
+    EXPECT_EQ(box.Spans()[0].start + box.Spans()[0].length, box.Spans()[1].start);
+    EXPECT_EQ(box.Spans()[2].start + box.Spans()[2].length, box.Spans()[3].start);
+    EXPECT_EQ(box.Spans()[7].start + 6, box.Spans()[6].start);
+  }
+}
+
+}  // namespace
+}  // namespace loopwright
