@@ -1,36 +1,52 @@
 #include "cli/design_json.h"
 
-#include <nlohmann/json.hpp>
-
 #include "export/export_cells.h"
 
 namespace loopwright {
 
-std::string DesignJson(const std::string& name, const DesignWorkspace& workspace,
-                       const MemoryResultBox& box) {
-  const auto saved = [](const TextHolder& holder) { return ToUtf8(holder.value_or(Text())); };
+namespace {
 
-  nlohmann::ordered_json design;
-  if (!name.empty()) design["name"] = name;
-  design["mirna"] = saved(workspace.SavedMirna);
-  design["rtPrimer"] = saved(workspace.SavedRtPrimer);
-  design["pcrTemplate"] = saved(workspace.SavedTemplate);
-  design["templateComplement"] = ToUtf8(workspace.ComplementSeq);
-  design["forwardPrimer"] = ToUtf8(workspace.ForwardPrimer);
-  design["forwardTm"] = saved(workspace.SavedForwardTm);
-  design["reversePrimer"] = ToUtf8(workspace.ReversePrimer);
-  design["reverseTm"] = ToUtf8(workspace.SavedReverseTm);
-  design["report"] = ToUtf8(box.TextRef());
+using Json = nlohmann::ordered_json;
 
-  auto& spans = design["spans"] = nlohmann::ordered_json::array();
-  for (const ColourSpan& span : box.Spans()) {
-    spans.push_back({{"start", span.start}, {"length", span.length}, {"color", span.colour}});
+std::string Saved(const TextHolder& holder) { return ToUtf8(holder.value_or(Text())); }
+
+Json& Resized(Json& array, std::size_t size) {
+  if (!array.is_array() || array.size() != size) array = Json::array();
+  while (array.size() < size) array.push_back(Json::object());
+  return array;
+}
+
+}  // namespace
+
+std::string DesignJsonWriter::Line(const std::string& name, const DesignWorkspace& workspace,
+                                   const MemoryResultBox& box) {
+  if (design_.contains("name") == name.empty()) design_ = Json::object();
+  if (!name.empty()) design_["name"] = name;
+  design_["mirna"] = Saved(workspace.SavedMirna);
+  design_["rtPrimer"] = Saved(workspace.SavedRtPrimer);
+  design_["pcrTemplate"] = Saved(workspace.SavedTemplate);
+  design_["templateComplement"] = ToUtf8(workspace.ComplementSeq);
+  design_["forwardPrimer"] = ToUtf8(workspace.ForwardPrimer);
+  design_["forwardTm"] = Saved(workspace.SavedForwardTm);
+  design_["reversePrimer"] = ToUtf8(workspace.ReversePrimer);
+  design_["reverseTm"] = ToUtf8(workspace.SavedReverseTm);
+  design_["report"] = ToUtf8(box.TextRef());
+
+  Json& spans = Resized(design_["spans"], box.Spans().size());
+  for (std::size_t i = 0; i < box.Spans().size(); ++i) {
+    const ColourSpan& span = box.Spans()[i];
+    spans[i]["start"] = span.start;
+    spans[i]["length"] = span.length;
+    spans[i]["color"] = span.colour;
   }
-  auto& cells = design["cells"] = nlohmann::ordered_json::array();
-  for (const ExportCell& cell : ExportCells(workspace)) {
-    cells.push_back({{"row", cell.row}, {"column", cell.column}, {"value", ToUtf8(cell.value)}});
+  const std::vector<ExportCell> cell_values = ExportCells(workspace);
+  Json& cells = Resized(design_["cells"], cell_values.size());
+  for (std::size_t i = 0; i < cell_values.size(); ++i) {
+    cells[i]["row"] = cell_values[i].row;
+    cells[i]["column"] = cell_values[i].column;
+    cells[i]["value"] = ToUtf8(cell_values[i].value);
   }
-  return design.dump();
+  return design_.dump() + '\n';
 }
 
 }  // namespace loopwright

@@ -2,14 +2,25 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "core/design_workspace.h"
 #include "design/memory_result_box.h"
 
 namespace loopwright {
 
-/// One design as a single JSON line: the oligos and Tm texts as the workspace holds them,
-/// the report with its colour spans, and the spreadsheet cells. A name is included when given.
-std::string DesignJson(const std::string& name, const DesignWorkspace& workspace,
-                       const MemoryResultBox& box);
+/// Writes designs as JSON Lines: the oligos and Tm texts as the workspace holds them, the
+/// report with its colour spans, and the spreadsheet cells; a name first when there is one.
+class DesignJsonWriter {
+ public:
+  /// One design's line, with its line end.
+  std::string Line(const std::string& name, const DesignWorkspace& workspace,
+                   const MemoryResultBox& box);
+
+ private:
+  /// One object reused for every design: each line only changes its values, which keeps
+  /// large batches from rebuilding some hundred nodes per design.
+  nlohmann::ordered_json design_;
+};
 
 }  // namespace loopwright

@@ -5,82 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "cli/design_json.h"
-#include "cli/mirna_sequence.h"
+#include "cli/batch_designer.h"
 #include "cli/record_reader.h"
 #include "cli/terminal.h"
-#include "core/run_time_error.h"
-#include "design/memory_design_form.h"
 
 namespace loopwright {
 namespace {
 
 constexpr char ProgramName[] = "loopwright-cli";
 
-enum class OutputFormat { Report, Json };
-
 struct Options {
   std::vector<std::string> sequences;
   std::string input;
   OutputFormat format = OutputFormat::Report;
 };
-
-/// Designs records in input order and writes each result as it is done.
-class BatchDesigner {
- public:
-  BatchDesigner(OutputFormat format, std::ostream& out)
-      : format_(format), out_(out), lf_line_ends_(IsTerminal(stdout)) {}
-
-  void Design(const SequenceRecord& record);
-  bool AnyFailed() const { return failed_; }
-
- private:
-  void Fail(const SequenceRecord& record, const std::string& reason);
-  void WriteReport(const SequenceRecord& record, const MemoryResultBox& box);
-
-  OutputFormat format_;
-  std::ostream& out_;
-  bool lf_line_ends_;
-  bool failed_ = false;
-  bool first_report_ = true;
-};
-
-void BatchDesigner::Fail(const SequenceRecord& record, const std::string& reason) {
-  failed_ = true;
-  std::cerr << ProgramName << ": ";
-  if (!record.name.empty()) std::cerr << record.name << " (" << record.origin << ")";
-  else std::cerr << record.origin;
-  std::cerr << ": " << reason << '\n';
-}
-
-void BatchDesigner::Design(const SequenceRecord& record) {
-  MirnaSequence mirna = ReadMirnaSequence(record.text);
-  if (!mirna.error.empty()) return Fail(record, mirna.error);
-
-  DesignWorkspace workspace;
-  MemoryDesignForm form(std::move(mirna.sequence));
-  try {
-    DesignCommand(workspace, form);
-  } catch (const RunTimeError& error) {
-    return Fail(record, "run-time error " + std::to_string(error.Number()) + ": " +
-                            error.Description());
-  }
-  if (format_ == OutputFormat::Json) {
-    out_ << DesignJson(record.name, workspace, form.Box()) << '\n';
-  } else {
-    WriteReport(record, form.Box());
-  }
-}
-
-void BatchDesigner::WriteReport(const SequenceRecord& record, const MemoryResultBox& box) {
-  const std::string_view line_end = lf_line_ends_ ? "\n" : "\r\n";
-  if (!first_report_) out_ << line_end;
-  first_report_ = false;
-  if (!record.name.empty()) out_ << '>' << record.name << line_end;
-  std::string report = ToUtf8(box.TextRef());
-  if (lf_line_ends_) std::erase(report, '\r');
-  out_ << report;
-}
 
 int Run(int argc, char** argv) {
   CLI::App app{"Designs the oligos of a stem-loop RT-qPCR assay for mature microRNAs: the RT "
@@ -114,9 +52,9 @@ int Run(int argc, char** argv) {
   }
 
   std::ios::sync_with_stdio(false);
-  BatchDesigner designer(options.format, std::cout);
+  BatchDesigner designer(options.format, IsTerminal(stdout), std::cout, std::cerr);
   for (std::size_t i = 0; i < options.sequences.size(); ++i) {
-    designer.Design({"", "argument " + std::to_string(i + 1), options.sequences[i]});
+    designer.Add({"", "argument " + std::to_string(i + 1), options.sequences[i]});
   }
   if (!options.input.empty()) {
     std::ifstream file;
@@ -129,12 +67,13 @@ int Run(int argc, char** argv) {
       }
     }
     RecordReader reader(from_stdin ? std::cin : file, from_stdin ? "standard input" : options.input);
-    while (auto record = reader.Next()) designer.Design(*record);
+    while (auto record = reader.Next()) designer.Add(std::move(*record));
     if (from_stdin ? std::cin.bad() : file.bad()) {
       std::cerr << ProgramName << ": error while reading " << options.input << '\n';
       return 1;
     }
   }
+  designer.Flush();
   std::cout.flush();
   return designer.AnyFailed() ? 1 : 0;
 }

@@ -3,7 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <string>
+#include <algorithm>
+#include <iterator>
 
 #include "core/run_time_error.h"
 #include "core/strand_operations.h"
@@ -36,15 +37,8 @@ constexpr double GasConstant = 1.987;
 constexpr double SaltFactor = 16.6;
 constexpr double CelsiusOffset = 273.15;
 
-/// Index of an upper-case DNA letter in A, C, G, T order.
-constexpr int BaseIndex(char16_t c) {
-  switch (c) {
-    case u'A': return 0;
-    case u'C': return 1;
-    case u'G': return 2;
-    default: return 3;
-  }
-}
+/// A distinct index for each of A, C, G and T, from bits 1 and 2 of their character codes.
+constexpr int BaseIndex(char16_t c) { return (c >> 1) & 3; }
 
 struct StepTable {
   double enthalpy[4][4];
@@ -86,23 +80,50 @@ double SaltTerm() {
 }  // namespace
 
 Text FormatTm(double celsius) {
-  // Round the exact binary value, not its product by ten: t + error is exactly 10 |x|.
+  // Round the exact binary value, not its product by ten: tenths + error is exactly 10 |x|.
   const double magnitude = std::fabs(celsius);
+  if (!(magnitude < 1e15)) throw OverflowError();
   const double tenths = magnitude * 10;
   const double error = std::fma(magnitude, 10, -tenths);
   double rounded = std::floor(tenths);
   if ((tenths - (rounded + 0.5)) + error >= 0) rounded += 1;
   const auto whole = static_cast<long long>(rounded);
-  std::string digits = std::to_string(whole / 10) + '.' + static_cast<char>('0' + whole % 10);
-  if (std::signbit(celsius) && celsius != 0) digits.insert(digits.begin(), '-');
-  return Text(digits.begin(), digits.end());
+
+  char digits[32];
+  char* end = digits;
+  if (std::signbit(celsius) && celsius != 0) *end++ = '-';
+  end = std::to_chars(end, digits + 24, whole / 10).ptr;
+  *end++ = '.';
+  *end++ = static_cast<char>('0' + whole % 10);
+  return Text(digits, end);
 }
 
 double ReadTm(TextView tm_text) {
-  std::string ascii(tm_text.begin(), tm_text.end());
+  // The usual "0.0" form: tenths / 10 is correctly rounded, the same double a full parse gives.
+  const bool negative = !tm_text.empty() && tm_text.front() == u'-';
+  const TextView unsigned_text = tm_text.substr(negative);
+  const std::size_t point = unsigned_text.size() - 2;
+  if (unsigned_text.size() >= 3 && unsigned_text.size() <= 16 && unsigned_text[point] == u'.') {
+    long long tenths = 0;
+    bool digits_only = true;
+    for (char16_t c : unsigned_text) {
+      if (c == u'.') continue;
+      digits_only = digits_only && c >= u'0' && c <= u'9';
+      tenths = tenths * 10 + (c - u'0');
+    }
+    if (digits_only && unsigned_text.find(u'.') == point) {
+      const double value = static_cast<double>(tenths) / 10;
+      return negative ? -value : value;
+    }
+  }
+
+  char ascii[32] = {};
   double value = 0;
-  const auto [end, status] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (status != std::errc() || end != ascii.data() + ascii.size()) {
+  const bool fits = tm_text.size() < std::size(ascii);
+  if (fits) std::copy(tm_text.begin(), tm_text.end(), ascii);
+  const char* const end = ascii + (fits ? tm_text.size() : 0);
+  const auto [parsed_to, status] = std::from_chars(ascii, end, value);
+  if (!fits || tm_text.empty() || status != std::errc() || parsed_to != end) {
     throw RunTimeError(13, "Type mismatch");
   }
   return value;
@@ -116,19 +137,21 @@ void CalcTm(DesignWorkspace& workspace, Text text) {
 
   double enthalpy = 0;
   double entropy = EntropyStart;
+  int first = n > 0 ? BaseIndex(sequence[0]) : 0;
   for (std::int16_t i = 1; i < n; ++i) {
-    const int first = BaseIndex(sequence[i - 1]);
     const int second = BaseIndex(sequence[i]);
     enthalpy += Steps.enthalpy[first][second];
     entropy += Steps.entropy[first][second];
+    first = second;
   }
   enthalpy = -EnthalpyScale * enthalpy;
   entropy = -entropy;
 
   static const double concentration_term = ConcentrationTerm();
   static const double salt_term = SaltTerm();
-  const double q = Checked(enthalpy / (entropy + concentration_term));
-  const double u = Checked(salt_term + q);
+  const double q = enthalpy / (entropy + concentration_term);
+  const double u = salt_term + q;
+  // An infinite or undefined step would carry through to the result: one check covers all.
   workspace.TmText = FormatTm(Checked(u - CelsiusOffset));
 }
 

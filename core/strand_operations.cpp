@@ -21,15 +21,13 @@ char16_t Complement(char16_t c) {
   }
 }
 
-void Increment(std::int16_t& count) { count = CheckedInt16(count + 1); }
-
-Text ComplementOf(TextView text) {
-  Text out;
-  out.reserve(text.size());
+void ComplementInto(Text& out, TextView text) {
+  out.resize(text.size());
+  std::size_t next = 0;
   for (char16_t c : text) {
-    if (const char16_t pair = Complement(c)) out.push_back(pair);
+    if (const char16_t pair = Complement(c)) out[next++] = pair;
   }
-  return out;
+  out.resize(next);
 }
 
 }  // namespace
@@ -48,28 +46,42 @@ void ConvertRnaToDna(DesignWorkspace& workspace, Text text) {
 
 void CleanSequence(DesignWorkspace& workspace, Text text) {
   workspace.CountA = workspace.CountT = workspace.CountC = workspace.CountG = 0;
-  Text result;
-  result.reserve(text.size());
-  for (char16_t c : text) {
-    switch (UpperAscii(c)) {
-      case u'A': result.push_back(u'A'), Increment(workspace.CountA); break;
-      case u'T': result.push_back(u'T'), Increment(workspace.CountT); break;
-      case u'C': result.push_back(u'C'), Increment(workspace.CountC); break;
-      case u'G': result.push_back(u'G'), Increment(workspace.CountG); break;
-      default: break;
-    }
+  // Any count past 32767 implies a length past it, and only a text longer than that can
+  // have one: check it before CleanSeq and SeqLen are touched.
+  if (text.size() > 32767) {
+    std::size_t letters = 0;
+    for (char16_t c : text) letters += Complement(UpperAscii(c)) != 0;
+    CheckedInt16(static_cast<long long>(letters));
   }
-  const std::int16_t length = CheckedInt16(static_cast<long long>(result.size()));
-  workspace.CleanSeq = std::move(result);
-  workspace.SeqLen = length;
+
+  Text& clean = workspace.CleanSeq;
+  clean.resize(text.size());
+  std::size_t next = 0;
+  int count_a = 0, count_t = 0, count_c = 0, count_g = 0;
+  for (char16_t c : text) {
+    switch (c = UpperAscii(c)) {
+      case u'A': ++count_a; break;
+      case u'T': ++count_t; break;
+      case u'C': ++count_c; break;
+      case u'G': ++count_g; break;
+      default: continue;
+    }
+    clean[next++] = c;
+  }
+  clean.resize(next);
+  workspace.CountA = static_cast<std::int16_t>(count_a);
+  workspace.CountT = static_cast<std::int16_t>(count_t);
+  workspace.CountC = static_cast<std::int16_t>(count_c);
+  workspace.CountG = static_cast<std::int16_t>(count_g);
+  workspace.SeqLen = static_cast<std::int16_t>(next);
 }
 
 void BuildStrands(DesignWorkspace& workspace, Text text) {
   // The position runs once past the last character, so 32767 characters already overflow.
   CheckedInt16(static_cast<long long>(text.size()) + 1);
-  workspace.ComplementSeq = ComplementOf(text);
+  ComplementInto(workspace.ComplementSeq, text);
   workspace.ReverseSeq.assign(text.rbegin(), text.rend());
-  workspace.RevCompSeq = ComplementOf(workspace.ReverseSeq);
+  ComplementInto(workspace.RevCompSeq, workspace.ReverseSeq);
 }
 
 }  // namespace loopwright

@@ -4,6 +4,15 @@
 
 namespace loopwright {
 
+Text MemoryResultBox::GetText() const {
+  // Reports are written by appending to a copy of the whole text: leave room for the piece.
+  constexpr std::size_t AppendRoom = 128;
+  Text copy;
+  copy.reserve(text_.size() + AppendRoom);
+  copy = text_;
+  return copy;
+}
+
 void MemoryResultBox::SetText(Text text) {
   text_ = std::move(text);
   spans_.clear();

@@ -24,7 +24,7 @@ class MemoryResultBox final : public ResultBox {
   /// Called inside every SetText, after the new text is in place.
   std::function<void()> on_change;
 
-  Text GetText() const override { return text_; }
+  Text GetText() const override;
   void SetText(Text text) override;
   void SetFocus() override { has_focus_ = true; }
   void SetSelStart(std::int32_t start) override;

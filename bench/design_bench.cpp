@@ -1,0 +1,32 @@
+#include <benchmark/benchmark.h>
+
+#include "core/melting_temperature.h"
+#include "design/design_command.h"
+#include "design/memory_design_form.h"
+
+namespace loopwright {
+namespace {
+
+void BM_CalcTm22mer(benchmark::State& state) {
+  DesignWorkspace workspace;
+  const Text sequence = u"TAGCTTATCAGACTGATGTTGA";
+  for (auto _ : state) {
+    CalcTm(workspace, sequence);
+    benchmark::DoNotOptimize(workspace.TmText.data());
+  }
+}
+BENCHMARK(BM_CalcTm22mer);
+
+/// A whole Design click: every result, the report and the colour pass into the memory box.
+void BM_Design22nt(benchmark::State& state) {
+  DesignWorkspace workspace;
+  MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA");
+  for (auto _ : state) {
+    DesignCommand(workspace, form);
+    benchmark::DoNotOptimize(form.Box().TextRef().data());
+  }
+}
+BENCHMARK(BM_Design22nt);
+
+}  // namespace
+}  // namespace loopwright
