@@ -24,6 +24,7 @@ test: build
 bench: CMAKE_FLAGS += -DLOOPWRIGHT_BUILD_BENCH=ON
 bench: build
 	@$(BUILD)/bench/loopwright_bench
+	@bench/cli_throughput.sh $(BUILD)/cli/loopwright-cli
 
 clean:
 	@rm -rf $(BUILD)
