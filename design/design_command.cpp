@@ -1,5 +1,7 @@
 #include "design/design_command.h"
 
+#include <algorithm>
+
 #include "core/melting_temperature.h"
 #include "core/run_time_error.h"
 #include "core/strand_operations.h"
@@ -24,7 +26,7 @@ void AddTailLetter(Text& primer, bool& tail_flag, char16_t first, char16_t secon
 
 }  // namespace
 
-void ForwardPrimerSearch(DesignWorkspace& workspace, const Text& dna_form) {
+ForwardSearch ForwardPrimerSearch(DesignWorkspace& workspace, const Text& dna_form) {
   if (dna_form.size() < AnchorLength) throw RunTimeError(5, "Invalid procedure call or argument");
   const Text region = dna_form.substr(0, dna_form.size() - AnchorLength);
   const std::int16_t n = CheckedInt16(static_cast<long long>(region.size()));
@@ -60,12 +62,14 @@ void ForwardPrimerSearch(DesignWorkspace& workspace, const Text& dna_form) {
     }
   }
   CalcTm(workspace, primer);
+  const std::size_t derived = std::min(primer.size(), region.size());
+  return {n, k, primer.size() - derived};
 }
 
-void DesignCommand(DesignWorkspace& workspace, DesignForm& form) {
+std::optional<ForwardSearch> DesignCommand(DesignWorkspace& workspace, DesignForm& form) {
   if (form.MirnaText().empty()) {
     form.ShowMessage(EmptyMirnaMessage);
-    return;
+    return std::nullopt;
   }
   ResultBox& box = form.Results();
   box.SetText(Text());
@@ -98,7 +102,7 @@ void DesignCommand(DesignWorkspace& workspace, DesignForm& form) {
       WriteTemplateComplementBlock(box, template_complement, Length(mirna));
   workspace.SavedTemplate = pcr_template;
 
-  ForwardPrimerSearch(workspace, dna_form);
+  const ForwardSearch search = ForwardPrimerSearch(workspace, dna_form);
   WriteForwardPrimerBlock(box, workspace.ForwardPrimer, workspace.TmText);
   workspace.SavedForward = workspace.ForwardPrimer;
   workspace.SavedForwardTm = workspace.TmText;
@@ -112,6 +116,7 @@ void DesignCommand(DesignWorkspace& workspace, DesignForm& form) {
   form.SetExportEnabled(true);
   ColourPass(box, positions,
              {Length(mirna), Length(dna_form), Length(stem_loop), Length(template_complement)});
+  return search;
 }
 
 }  // namespace loopwright

@@ -23,20 +23,21 @@ TEST(ForwardPrimerSearch, EachOutcomeGivesItsPrimerAndTm) {
     Text success_tm;
     Text forward_primer;
     Text forward_tm;
+    std::size_t tail_length;
   };
   const Case cases[] = {
       // No candidate reaches 58: a G/C tail until Tm and length both hold.
-      {u"UAGCUUAUCAGACUGAUGUUGA", u"TAGCTTATCAGACTGA", 0, u"", u"GCGCGTAGCTTATCAGACTGA", u"58.5"},
+      {u"UAGCUUAUCAGACUGAUGUUGA", u"TAGCTTATCAGACTGA", 0, u"", u"GCGCGTAGCTTATCAGACTGA", u"58.5", 5},
       // Success shorter than 16 in a region shorter than 16: an A/T tail to length 16.
-      {u"GCGCGCCGCGCGGUCGCA", u"GCGCGCCGCGCG", 11, u"58.3", u"TATAGCGCGCCGCGCG", u"65.9"},
+      {u"GCGCGCCGCGCGGUCGCA", u"GCGCGCCGCGCG", 11, u"58.3", u"TATAGCGCGCCGCGCG", u"65.9", 4},
       // Success only at the whole region counts as none.
-      {u"CCCCAGGGCGACGCGGCGGG", u"CCCCAGGGCGACGC", 14, u"58.5", u"CGCCCCAGGGCGACGC", u"68.5"},
+      {u"CCCCAGGGCGACGCGGCGGG", u"CCCCAGGGCGACGC", 14, u"58.5", u"CGCCCCAGGGCGACGC", u"68.5", 2},
       // Success shorter than 16 in a longer region: its last 16 nucleotides.
       {u"GCGGCCGCGGCGCCGGCGGCCGCGGCUA", u"GCGGCCGCGGCGCCGGCGGCCG", 12, u"61.9",
-       u"GCGGCGCCGGCGGCCG", u"78.3"},
+       u"GCGGCGCCGGCGGCCG", u"78.3", 0},
       // Success at 16 or more: the candidate as found.
       {u"CGGGGUGUAGCCCCCGCGGCCCG", u"CGGGGTGTAGCCCCCGC", 16, u"61.2", u"GGGGTGTAGCCCCCGC",
-       u"61.2"},
+       u"61.2", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.mirna));
@@ -52,7 +53,11 @@ TEST(ForwardPrimerSearch, EachOutcomeGivesItsPrimerAndTm) {
 
     DesignWorkspace workspace;
     MemoryDesignForm form(c.mirna);
-    DesignCommand(workspace, form);
+    const auto search = DesignCommand(workspace, form);
+    ASSERT_TRUE(search.has_value());
+    EXPECT_EQ(search->region_length, static_cast<std::int16_t>(n));
+    EXPECT_EQ(search->first_success, c.first_success == 0 ? n + 1 : c.first_success);
+    EXPECT_EQ(search->tail_length, c.tail_length);
     EXPECT_EQ(workspace.ForwardPrimer, c.forward_primer);
     EXPECT_EQ(workspace.SavedForward, c.forward_primer);
     EXPECT_EQ(workspace.SavedForwardTm, c.forward_tm);
@@ -125,7 +130,7 @@ TEST(DesignCommand, EmptyMicroRnaOnlyShowsTheMessage) {
   const auto spans = form.Box().Spans();
 
   form.SetMirnaText(Text());
-  DesignCommand(workspace, form);
+  EXPECT_FALSE(DesignCommand(workspace, form).has_value());
   ASSERT_EQ(form.Messages().size(), 1u);
   EXPECT_EQ(form.Messages()[0], u"请先输入miRNA序列！");
   EXPECT_EQ(form.Box().TextRef(), report);
