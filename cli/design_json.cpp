@@ -19,8 +19,12 @@ Json& Resized(Json& array, std::size_t size) {
 }  // namespace
 
 std::string DesignJsonWriter::Line(const std::string& name, const DesignWorkspace& workspace,
-                                   const MemoryResultBox& box) {
-  if (design_.contains("name") == name.empty()) design_ = Json::object();
+                                   const MemoryResultBox& box,
+                                   const std::vector<CrossReactivity>* cross_reactivity) {
+  if (design_.contains("name") == name.empty() ||
+      design_.contains("specificity") != (cross_reactivity != nullptr)) {
+    design_ = Json::object();
+  }
   if (!name.empty()) design_["name"] = name;
   design_["mirna"] = Saved(workspace.SavedMirna);
   design_["rtPrimer"] = Saved(workspace.SavedRtPrimer);
@@ -45,6 +49,12 @@ std::string DesignJsonWriter::Line(const std::string& name, const DesignWorkspac
     cells[i]["row"] = cell_values[i].row;
     cells[i]["column"] = cell_values[i].column;
     cells[i]["value"] = ToUtf8(cell_values[i].value);
+  }
+  if (cross_reactivity != nullptr) {
+    Json& hits = design_["specificity"] = Json::array();
+    for (const CrossReactivity& hit : *cross_reactivity) {
+      hits.push_back({{"name", hit.name}, {"mismatches", hit.mismatches}});
+    }
   }
   return design_.dump() + '\n';
 }

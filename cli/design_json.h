@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/specificity.h"
 #include "core/design_workspace.h"
 #include "design/memory_result_box.h"
 
@@ -13,9 +14,10 @@ namespace loopwright {
 /// report with its colour spans, and the spreadsheet cells; a name first when there is one.
 class DesignJsonWriter {
  public:
-  /// One design's line, with its line end.
+  /// One design's line, with its line end; the cross-reactive microRNAs when checked.
   std::string Line(const std::string& name, const DesignWorkspace& workspace,
-                   const MemoryResultBox& box);
+                   const MemoryResultBox& box,
+                   const std::vector<CrossReactivity>* cross_reactivity = nullptr);
 
  private:
   /// One object reused for every design: each line only changes its values, which keeps

@@ -1,13 +1,21 @@
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/batch_designer.h"
+#include "cli/output_file.h"
+#include "cli/progress_line.h"
 #include "cli/record_reader.h"
 #include "cli/terminal.h"
+#include "cli/xlsx_table.h"
+#include "cli/design_table.h"
 
 namespace loopwright {
 namespace {
@@ -17,8 +25,91 @@ constexpr char ProgramName[] = "loopwright-cli";
 struct Options {
   std::vector<std::string> sequences;
   std::string input;
+  InputFormat input_format = InputFormat::Auto;
+  TableColumns columns;
   OutputFormat format = OutputFormat::Report;
+  std::string output;
+  std::string mirbase;
+  bool specificity = false;
+  std::string species = "hsa";
 };
+
+void Complain(const std::string& message) { std::cerr << ProgramName << ": " << message << '\n'; }
+
+/// The reference set installed with the program, if any; LOOPWRIGHT_MIRBASE names another.
+std::string DefaultReferencePath() {
+  if (const char* path = std::getenv("LOOPWRIGHT_MIRBASE"); path != nullptr && *path != '\0') {
+    return path;
+  }
+  return LOOPWRIGHT_DEFAULT_MIRBASE;
+}
+
+/// Reference sets are read once, when first needed.
+class References {
+ public:
+  explicit References(std::string explicit_path) : explicit_path_(std::move(explicit_path)) {}
+
+  /// Throws std::runtime_error when a given file cannot be read as a reference set.
+  const ReferenceSet* Get() {
+    if (!loaded_) {
+      loaded_ = true;
+      const std::string path = explicit_path_.empty() ? DefaultReferencePath() : explicit_path_;
+      if (explicit_path_.empty() && !std::filesystem::exists(path)) return nullptr;
+      set_ = ReferenceSet::ReadFile(path);
+    }
+    return set_ ? &*set_ : nullptr;
+  }
+
+ private:
+  std::string explicit_path_;
+  bool loaded_ = false;
+  std::optional<ReferenceSet> set_;
+};
+
+void AddOptions(CLI::App& app, Options& options) {
+  app.add_option("sequence", options.sequences,
+                 "microRNA sequences 5' to 3' (RNA or DNA letters, any case), or names such as "
+                 "hsa-miR-21-5p");
+  app.add_option("-i,--input", options.input,
+                 "read records from FILE: FASTA, one per line, or a TSV/CSV table with a header; "
+                 "'-' reads standard input")
+      ->type_name("FILE");
+  app.add_option("--input-format", options.input_format, "how to read --input")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, InputFormat>{{"auto", InputFormat::Auto},
+                                             {"fasta", InputFormat::Fasta},
+                                             {"lines", InputFormat::Lines},
+                                             {"tsv", InputFormat::Tsv},
+                                             {"csv", InputFormat::Csv}},
+          CLI::ignore_case))
+      ->default_str("auto");
+  app.add_option("--name-column", options.columns.name, "a table's column of names")
+      ->default_str("name");
+  app.add_option("--sequence-column", options.columns.sequence,
+                 "a table's column of sequences or names")
+      ->default_str("sequence");
+  app.add_option("-f,--format", options.format, "output format")
+      ->transform(CLI::CheckedTransformer(
+          std::map<std::string, OutputFormat>{{"report", OutputFormat::Report},
+                                              {"json", OutputFormat::Json},
+                                              {"tsv", OutputFormat::Tsv},
+                                              {"csv", OutputFormat::Csv},
+                                              {"xlsx", OutputFormat::Xlsx}},
+          CLI::ignore_case))
+      ->default_str("report");
+  app.add_option("-o,--output", options.output,
+                 "write to FILE (whole or not at all) instead of standard output")
+      ->type_name("FILE");
+  app.add_option("--mirbase", options.mirbase,
+                 "mature microRNAs in the registry's FASTA layout, for names and the "
+                 "cross-reactivity check")
+      ->type_name("FILE");
+  app.add_flag("--specificity", options.specificity,
+               "list cross-reactive microRNAs (on whenever --mirbase is given)");
+  app.add_option("--species", options.species,
+                 "species prefix for the cross-reactivity check of unnamed sequences")
+      ->default_str("hsa");
+}
 
 int Run(int argc, char** argv) {
   CLI::App app{"Designs the oligos of a stem-loop RT-qPCR assay for mature microRNAs: the RT "
@@ -27,55 +118,93 @@ int Run(int argc, char** argv) {
                ProgramName};
   app.set_version_flag("--version", std::string(ProgramName) + " 1.00 (Loopwright V1.01)");
   Options options;
-  app.add_option("sequence", options.sequences,
-                 "microRNA sequences, 5' to 3' (RNA or DNA letters, any case)");
-  app.add_option("-i,--input", options.input,
-                 "read sequences from FILE (FASTA or one per line); '-' reads standard input")
-      ->type_name("FILE");
-  app.add_option("-f,--format", options.format, "output format")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, OutputFormat>{{"report", OutputFormat::Report},
-                                              {"json", OutputFormat::Json}},
-          CLI::ignore_case))
-      ->default_str("report");
-  app.footer("Exit status: 0 when every record was designed, 1 when any was refused or failed, "
-             "2 for a usage error.");
+  AddOptions(app, options);
+  app.footer("Without --mirbase, names are looked up in " + DefaultReferencePath() +
+             " when it is installed.\nExit status: 0 when every record was designed, 1 when any "
+             "was refused or failed, 2 for a usage error.");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : 2;
+    return app.exit(error) == 0 ? 0 : 2;
   }
   if (options.sequences.empty() && options.input.empty()) {
-    std::cerr << ProgramName << ": no sequence given; see " << ProgramName << " --help\n";
+    Complain(std::string("no sequence given; see ") + ProgramName + " --help");
+    return 2;
+  }
+  if (options.format == OutputFormat::Xlsx && (options.output.empty() || options.output == "-")) {
+    Complain("xlsx output needs a file: give one with --output FILE");
     return 2;
   }
 
-  std::ios::sync_with_stdio(false);
-  BatchDesigner designer(options.format, IsTerminal(stdout), std::cout, std::cerr);
-  for (std::size_t i = 0; i < options.sequences.size(); ++i) {
-    designer.Add({"", "argument " + std::to_string(i + 1), options.sequences[i]});
-  }
-  if (!options.input.empty()) {
+  try {
+    References references(options.mirbase);
+    BatchSettings settings;
+    settings.format = options.format;
+    settings.lf_line_ends = options.output.empty() && IsTerminal(stdout);
+    settings.reference = [&references] { return references.Get(); };
+    settings.species = options.species;
+    if (!options.mirbase.empty() || options.specificity) {
+      settings.specificity = references.Get();
+      if (settings.specificity == nullptr) {
+        Complain("--specificity needs a reference set: give one with --mirbase FILE");
+        return 2;
+      }
+    }
+
     std::ifstream file;
     const bool from_stdin = options.input == "-";
-    if (!from_stdin) {
+    if (!options.input.empty() && !from_stdin) {
       file.open(options.input, std::ios::binary);
       if (!file) {
-        std::cerr << ProgramName << ": cannot read " << options.input << '\n';
+        Complain("cannot read " + options.input);
         return 1;
       }
     }
-    RecordReader reader(from_stdin ? std::cin : file, from_stdin ? "standard input" : options.input);
-    while (auto record = reader.Next()) designer.Add(std::move(*record));
-    if (from_stdin ? std::cin.bad() : file.bad()) {
-      std::cerr << ProgramName << ": error while reading " << options.input << '\n';
+
+    std::ios::sync_with_stdio(false);
+    OutputFile output(options.output, options.format != OutputFormat::Xlsx);
+    std::unique_ptr<XlsxTable> xlsx;
+    if (options.format == OutputFormat::Xlsx) {
+      xlsx = std::make_unique<XlsxTable>(output.TemporaryPath(), DesignTableHeader());
+    }
+    BatchDesigner designer(settings, output.Stream(), std::cerr, xlsx.get());
+    for (std::size_t i = 0; i < options.sequences.size(); ++i) {
+      designer.Add({"", "argument " + std::to_string(i + 1), options.sequences[i]});
+    }
+
+    if (!options.input.empty()) {
+      const std::string source = from_stdin ? "standard input" : options.input;
+      std::error_code size_error;
+      const auto size = from_stdin ? 0 : std::filesystem::file_size(options.input, size_error);
+      RecordReader reader(from_stdin ? std::cin : file, source, options.input_format,
+                          options.columns);
+      ProgressLine progress(stderr, size_error ? 0 : size);
+      std::uint64_t records = 0;
+      while (auto record = reader.Next()) {
+        designer.Add(std::move(*record));
+        if (++records % 1024 == 0) progress.Update(designer.Designed() + designer.Failed(),
+                                                   reader.BytesRead());
+      }
+      progress.Finish();
+      if (records == 0) {
+        Complain(source + ": no sequences in it");
+        return 1;
+      }
+    }
+    designer.Flush();
+    if (designer.Designed() == 0) {
+      if (!options.output.empty()) Complain("nothing designed; " + options.output + " not written");
       return 1;
     }
+    if (xlsx) xlsx->Close();
+    output.Commit();
+    return designer.Failed() > 0 ? 1 : 0;
+  } catch (const InputError& error) {
+    Complain(error.what());
+  } catch (const std::runtime_error& error) {
+    Complain(error.what());
   }
-  designer.Flush();
-  std::cout.flush();
-  return designer.AnyFailed() ? 1 : 0;
+  return 1;
 }
 
 }  // namespace

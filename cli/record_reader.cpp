@@ -1,5 +1,9 @@
 #include "cli/record_reader.h"
 
+#include <algorithm>
+
+#include "core/text.h"
+
 namespace loopwright {
 
 namespace {
@@ -16,16 +20,109 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+std::string Folded(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() && Folded(text.substr(text.size() - suffix.size())) == suffix;
+}
+
+/// Splits one line at the delimiter without quoting rules, for sniffing a header.
+std::vector<std::string> PlainFields(const std::string& line, char delimiter) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == delimiter) fields.emplace_back();
+    else fields.back() += c;
+  }
+  return fields;
+}
+
+bool NamesColumn(const std::vector<std::string>& fields, const std::string& column) {
+  return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
+    return Folded(Trim(field)) == Folded(column);
+  });
+}
+
 }  // namespace
 
-RecordReader::RecordReader(std::istream& in, std::string source_name)
-    : in_(in), source_name_(std::move(source_name)) {}
+RecordReader::RecordReader(std::istream& in, std::string source_name, InputFormat format,
+                           TableColumns columns)
+    : in_(in), source_name_(std::move(source_name)), format_(format), columns_(std::move(columns)) {
+  if (format_ == InputFormat::Auto) {
+    if (EndsWith(source_name_, ".csv")) format_ = InputFormat::Csv;
+    else if (EndsWith(source_name_, ".tsv") || EndsWith(source_name_, ".tab")) format_ = InputFormat::Tsv;
+  }
+}
+
+void RecordReader::Fail(const std::string& why) const {
+  throw InputError(source_name_ + ", line " + std::to_string(line_number_) + ": " + why);
+}
 
 bool RecordReader::ReadLine() {
-  if (!std::getline(in_, line_)) return have_line_ = false;
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (!std::getline(in_, line_)) {
+    if (in_.bad()) throw InputError("error while reading " + source_name_);
+    return have_line_ = false;
+  }
+  bytes_read_ += line_.size() + 1;
   ++line_number_;
+  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+  if (line_.find('\0') != std::string::npos || !IsUtf8(line_)) {
+    Fail("not a text file (binary or not UTF-8)");
+  }
   return have_line_ = true;
+}
+
+void RecordReader::StartTable(char delimiter) {
+  const std::vector<std::string> header = SplitRow(delimiter);
+  const auto find = [&](const std::string& column) {
+    return std::find_if(header.begin(), header.end(), [&](const std::string& field) {
+      return Folded(Trim(field)) == Folded(column);
+    });
+  };
+  const auto sequence = find(columns_.sequence);
+  if (sequence == header.end()) {
+    std::string names;
+    for (const std::string& field : header) names += (names.empty() ? "" : ", ") + Trim(field);
+    Fail("no column '" + columns_.sequence + "' in the header (columns: " + names + ")");
+  }
+  sequence_column_ = static_cast<std::size_t>(sequence - header.begin());
+  const auto name = find(columns_.name);
+  has_name_column_ = name != header.end();
+  name_column_ = static_cast<std::size_t>(name - header.begin());
+}
+
+std::vector<std::string> RecordReader::SplitRow(char delimiter) {
+  // Quoted fields (RFC 4180) may hold delimiters, doubled quotes and line breaks.
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (std::size_t i = 0;; ++i) {
+    if (i == line_.size()) {
+      if (!quoted) break;
+      const long opened_at = line_number_;
+      if (!ReadLine()) {
+        line_number_ = opened_at;
+        Fail("a quoted field is not closed");
+      }
+      fields.back() += '\n';
+      i = static_cast<std::size_t>(-1);
+      continue;
+    }
+    const char c = line_[i];
+    if (quoted) {
+      if (c != '"') fields.back() += c;
+      else if (i + 1 < line_.size() && line_[i + 1] == '"') fields.back() += '"', ++i;
+      else quoted = false;
+    } else if (c == '"' && delimiter == ',') {
+      quoted = true;
+    } else if (c == delimiter) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
 }
 
 std::optional<SequenceRecord> RecordReader::Next() {
@@ -33,24 +130,43 @@ std::optional<SequenceRecord> RecordReader::Next() {
   while (IsBlankLine(line_)) {
     if (!ReadLine()) return std::nullopt;
   }
-  if (!format_known_) {
-    format_known_ = true;
-    fasta_ = IsHeader(line_);
+  if (!started_) {
+    started_ = true;
+    if (format_ == InputFormat::Auto) {
+      if (IsHeader(line_)) format_ = InputFormat::Fasta;
+      else if (NamesColumn(PlainFields(line_, '\t'), columns_.sequence)) format_ = InputFormat::Tsv;
+      else if (NamesColumn(PlainFields(line_, ','), columns_.sequence)) format_ = InputFormat::Csv;
+      else format_ = InputFormat::Lines;
+    }
+    if (format_ == InputFormat::Tsv || format_ == InputFormat::Csv) {
+      StartTable(format_ == InputFormat::Tsv ? '\t' : ',');
+      have_line_ = false;
+      return Next();
+    }
+    if (format_ == InputFormat::Fasta && !IsHeader(line_)) Fail("FASTA input must start with '>'");
   }
 
   SequenceRecord record;
   record.origin = source_name_ + ", line " + std::to_string(line_number_);
-  if (!fasta_) {
-    record.text = Trim(line_);
-    have_line_ = false;
-    return record;
+  switch (format_) {
+    case InputFormat::Fasta: {
+      const std::string header = Trim(line_.substr(1));
+      record.name = header.substr(0, header.find_first_of(" \t"));
+      while (ReadLine() && !IsHeader(line_)) record.text += Trim(line_);
+      return record;
+    }
+    case InputFormat::Tsv:
+    case InputFormat::Csv: {
+      const std::vector<std::string> fields = SplitRow(format_ == InputFormat::Tsv ? '\t' : ',');
+      if (sequence_column_ < fields.size()) record.text = Trim(fields[sequence_column_]);
+      if (has_name_column_ && name_column_ < fields.size()) record.name = Trim(fields[name_column_]);
+      break;
+    }
+    default:
+      record.text = Trim(line_);
+      break;
   }
-
-  // In FASTA every record starts at its header line; the lines up to the next header hold
-  // its sequence.
-  const std::string header = Trim(line_.substr(1));
-  record.name = header.substr(0, header.find_first_of(" \t"));
-  while (ReadLine() && !IsHeader(line_)) record.text += Trim(line_);
+  have_line_ = false;
   return record;
 }
 

@@ -1,5 +1,6 @@
 #include "core/strand_operations.h"
 
+#include <array>
 #include <cstdint>
 
 #include "core/run_time_error.h"
@@ -30,6 +31,20 @@ void ComplementInto(Text& out, TextView text) {
   out.resize(next);
 }
 
+constexpr int NotALetter = 4;
+constexpr char16_t LetterOfIndex[] = u"ACGT";
+
+/// A, C, G and T in either case to 0 to 3; every other ASCII character to NotALetter.
+constexpr std::array<std::uint8_t, 128> LetterIndex = [] {
+  std::array<std::uint8_t, 128> index{};
+  index.fill(NotALetter);
+  for (int i = 0; i < 4; ++i) {
+    index[LetterOfIndex[i]] = static_cast<std::uint8_t>(i);
+    index[LetterOfIndex[i] + ('a' - 'A')] = static_cast<std::uint8_t>(i);
+  }
+  return index;
+}();
+
 }  // namespace
 
 Text UpperCaseAscii(Text text) {
@@ -54,25 +69,22 @@ void CleanSequence(DesignWorkspace& workspace, Text text) {
     CheckedInt16(static_cast<long long>(letters));
   }
 
+  // Every character is written and only letters advance the end: no branch per character.
   Text& clean = workspace.CleanSeq;
   clean.resize(text.size());
   std::size_t next = 0;
-  int count_a = 0, count_t = 0, count_c = 0, count_g = 0;
+  int counts[5] = {};
   for (char16_t c : text) {
-    switch (c = UpperAscii(c)) {
-      case u'A': ++count_a; break;
-      case u'T': ++count_t; break;
-      case u'C': ++count_c; break;
-      case u'G': ++count_g; break;
-      default: continue;
-    }
-    clean[next++] = c;
+    const int letter = c < 128 ? LetterIndex[c] : NotALetter;
+    ++counts[letter];
+    clean[next] = LetterOfIndex[letter];
+    next += letter != NotALetter;
   }
   clean.resize(next);
-  workspace.CountA = static_cast<std::int16_t>(count_a);
-  workspace.CountT = static_cast<std::int16_t>(count_t);
-  workspace.CountC = static_cast<std::int16_t>(count_c);
-  workspace.CountG = static_cast<std::int16_t>(count_g);
+  workspace.CountA = static_cast<std::int16_t>(counts[0]);
+  workspace.CountC = static_cast<std::int16_t>(counts[1]);
+  workspace.CountG = static_cast<std::int16_t>(counts[2]);
+  workspace.CountT = static_cast<std::int16_t>(counts[3]);
   workspace.SeqLen = static_cast<std::int16_t>(next);
 }
 

@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <optional>
+
 namespace loopwright {
 
 namespace {
@@ -34,43 +36,60 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
+/// Decodes the code point at `i` and moves `i` past it; malformed bytes give nothing.
+std::optional<char32_t> DecodeUtf8(std::string_view utf8, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  int extra = 0;
+  char32_t code_point = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    extra = 1, code_point = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, code_point = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, code_point = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++i;
+    return std::nullopt;
+  }
+  std::size_t j = i + 1;
+  for (; j <= i + extra && j < utf8.size(); ++j) {
+    const auto next = static_cast<unsigned char>(utf8[j]);
+    if ((next & 0xC0) != 0x80) break;
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  const bool complete = j == i + 1 + extra;
+  i = j;
+  if (!complete || code_point < minimum || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return code_point;
+}
+
 }  // namespace
 
 Text FromUtf8(std::string_view utf8) {
   Text out;
   out.reserve(utf8.size());
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    int extra = 0;
-    char32_t code_point = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-      code_point = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, code_point = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, code_point = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, code_point = lead & 0x07, minimum = 0x10000;
-    } else {
-      out.push_back(ReplacementCharacter);
-      ++i;
-      continue;
-    }
-    std::size_t j = i + 1;
-    for (; j <= i + extra && j < utf8.size(); ++j) {
-      const auto next = static_cast<unsigned char>(utf8[j]);
-      if ((next & 0xC0) != 0x80) break;
-      code_point = (code_point << 6) | (next & 0x3F);
-    }
-    const bool complete = j == i + 1 + extra;
-    const bool valid = complete && code_point >= minimum && code_point <= 0x10FFFF &&
-                       !(code_point >= 0xD800 && code_point <= 0xDFFF);
-    AppendUtf16(out, valid ? code_point : ReplacementCharacter);
-    i = j;
+  for (std::size_t i = 0; i < utf8.size();) {
+    AppendUtf16(out, DecodeUtf8(utf8, i).value_or(ReplacementCharacter));
   }
   return out;
+}
+
+bool IsUtf8(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+    } else if (!DecodeUtf8(bytes, i)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::string ToUtf8(TextView text) {

@@ -16,6 +16,9 @@ using TextHolder = std::optional<Text>;
 /// UTF-8 to UTF-16; malformed bytes become U+FFFD.
 Text FromUtf8(std::string_view utf8);
 
+/// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(std::string_view bytes);
+
 /// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string ToUtf8(TextView text);
 

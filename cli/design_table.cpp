@@ -1,0 +1,90 @@
+#include "cli/design_table.h"
+
+namespace loopwright {
+
+namespace {
+
+std::string Saved(const TextHolder& holder) { return ToUtf8(holder.value_or(Text())); }
+
+}  // namespace
+
+const std::vector<std::string>& DesignTableHeader() {
+  static const std::vector<std::string> header = {
+      "name",           "microRNA",      "length",        "RT primer",
+      "forward primer", "forward Tm",    "forward length", "reverse primer",
+      "reverse Tm",     "PCR template",  "forward search", "cross-reactivity"};
+  return header;
+}
+
+std::string DescribeForwardSearch(const ForwardSearch& search, const Text& forward_primer) {
+  const int n = search.region_length;
+  const int k = search.first_success;
+  std::string found;
+  if (k > n) found = "Tm below 58 up to the whole " + std::to_string(n) + " nt";
+  else if (k == n) found = "Tm 58 only at the whole " + std::to_string(n) + " nt";
+  else found = "Tm 58 at " + std::to_string(k) + " of " + std::to_string(n) + " nt";
+
+  const std::string tail = ToUtf8(TextView(forward_primer).substr(0, search.tail_length));
+  if (k < n) {
+    if (search.tail_length > 0) return found + "; A/T tail " + tail;
+    if (k < static_cast<int>(MinPrimerLength)) {
+      return found + "; lengthened to " + std::to_string(MinPrimerLength) + " nt";
+    }
+    return found;
+  }
+  return found + (search.tail_length > 0 ? "; G/C tail " + tail : "; no tail");
+}
+
+std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity) {
+  std::string joined;
+  for (const CrossReactivity& hit : cross_reactivity) {
+    if (!joined.empty()) joined += ';';
+    joined += hit.name + '(' + std::to_string(hit.mismatches) + ')';
+  }
+  return joined;
+}
+
+std::vector<std::string> DesignTableRow(const std::string& name, const DesignWorkspace& workspace,
+                                        const ForwardSearch& search,
+                                        const std::vector<CrossReactivity>& cross_reactivity) {
+  const Text mirna = workspace.SavedMirna.value_or(Text());
+  return {name,
+          ToUtf8(mirna),
+          std::to_string(mirna.size()),
+          Saved(workspace.SavedRtPrimer),
+          Saved(workspace.SavedForward),
+          Saved(workspace.SavedForwardTm),
+          std::to_string(workspace.SavedForward.value_or(Text()).size()),
+          Saved(workspace.SavedReverse),
+          ToUtf8(workspace.SavedReverseTm),
+          Saved(workspace.SavedTemplate),
+          DescribeForwardSearch(search, workspace.SavedForward.value_or(Text())),
+          JoinCrossReactivity(cross_reactivity)};
+}
+
+std::string TsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += '\t';
+    for (char c : fields[i]) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+  }
+  return line + '\n';
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    const std::string& field = fields[i];
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+      line += field;
+      continue;
+    }
+    line += '"';
+    for (char c : field) line += c == '"' ? std::string("\"\"") : std::string(1, c);
+    line += '"';
+  }
+  return line + "\r\n";
+}
+
+}  // namespace loopwright

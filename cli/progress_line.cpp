@@ -1,0 +1,43 @@
+#include "cli/progress_line.h"
+
+#include "cli/terminal.h"
+
+namespace loopwright {
+
+namespace {
+
+constexpr auto Delay = std::chrono::seconds(1);
+constexpr auto Interval = std::chrono::milliseconds(200);
+
+}  // namespace
+
+ProgressLine::ProgressLine(std::FILE* terminal, std::uint64_t total_bytes)
+    : terminal_(IsTerminal(terminal) ? terminal : nullptr), total_bytes_(total_bytes) {}
+
+ProgressLine::~ProgressLine() { Finish(); }
+
+void ProgressLine::Update(std::uint64_t records_done, std::uint64_t bytes_read) {
+  if (terminal_ == nullptr) return;
+  const Clock::time_point now = Clock::now();
+  if (now - start_ < Delay || now - last_shown_ < Interval) return;
+  last_shown_ = now;
+  shown_ = true;
+
+  const double seconds = std::chrono::duration<double>(now - start_).count();
+  std::fprintf(terminal_, "\r\033[K%llu designs, %.0f/s", static_cast<unsigned long long>(records_done),
+               records_done / seconds);
+  if (total_bytes_ > 0 && bytes_read > 0 && bytes_read <= total_bytes_) {
+    const double left = seconds * static_cast<double>(total_bytes_ - bytes_read) / bytes_read;
+    std::fprintf(terminal_, ", about %.0f s left", left);
+  }
+  std::fflush(terminal_);
+}
+
+void ProgressLine::Finish() {
+  if (!shown_) return;
+  shown_ = false;
+  std::fprintf(terminal_, "\r\033[K");
+  std::fflush(terminal_);
+}
+
+}  // namespace loopwright
