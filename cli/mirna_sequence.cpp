@@ -49,7 +49,9 @@ MirnaSequence ReadMirnaSequence(std::string_view utf8) {
       }
     }
   }
-  if (result.sequence.size() < MinDesignLength) {
+  if (result.sequence.empty()) {
+    result.error = "no sequence";
+  } else if (result.sequence.size() < MinDesignLength) {
     result.error = "too short: " + std::to_string(result.sequence.size()) +
                    " letters, a design needs at least " + std::to_string(MinDesignLength);
   }

@@ -38,12 +38,15 @@ std::string Quoted(const std::string& argument) {
   return quoted + "'";
 }
 
-/// Runs the command line with its output going to files, never to a terminal.
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
+/// Runs the command line with its output going to files, never to a terminal. Names are
+/// looked up only in a reference set the arguments give, unless `default_reference` is set.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "",
+              bool default_reference = false) {
   const fs::path dir = fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
   std::ostringstream command;
+  if (!default_reference) command << "LOOPWRIGHT_MIRBASE=/nonexistent/mature.fa ";
   command << LOOPWRIGHT_CLI;
   for (const std::string& argument : arguments) command << ' ' << Quoted(argument);
   command << " <" << dir / "in" << " >" << dir / "out" << " 2>" << dir / "err";
@@ -168,6 +171,114 @@ TEST(CliProgram, UsageErrorsHelpAndVersion) {
     EXPECT_NE(run.out.find(c.out_contains), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(c.err_contains), std::string::npos) << run.err;
   }
+}
+
+/// A folder for one test's files, removed afterwards.
+class TestFolder {
+ public:
+  TestFolder() : path_(fs::temp_directory_path() / ("loopwright-test-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~TestFolder() { fs::remove_all(path_); }
+
+  std::string Write(const std::string& name, const std::string& content) const {
+    std::ofstream(path_ / name, std::ios::binary) << content;
+    return (path_ / name).string();
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::size_t FileCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
+  }
+
+ private:
+  fs::path path_;
+};
+
+nlohmann::json OligosOf(const std::string& json_line) {
+  auto design = nlohmann::json::parse(json_line);
+  design.erase("name");
+  design.erase("specificity");
+  return design;
+}
+
+TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
+  const TestFolder folder;
+  const std::string reference = folder.Write(
+      "mature.fa", ">hsa-miR-21-5p MIMAT0000076 Homo sapiens miR-21-5p\nTAGCTTATCAGACTGATGTTGA\n"
+                   ">hsa-miR-21-3p MIMAT0004494 Homo sapiens miR-21-3p\nCAACACCAGUCGAUGGGCUGU\n");
+  const CliRun by_name = RunCli({"-f", "json", "--mirbase", reference, "hsa-miR-21-5p"});
+  const CliRun by_sequence = RunCli({"-f", "json", "UAGCUUAUCAGACUGAUGUUGA"});
+  ASSERT_EQ(by_name.status, 0) << by_name.err;
+  EXPECT_EQ(OligosOf(by_name.out), OligosOf(by_sequence.out));
+  EXPECT_EQ(nlohmann::json::parse(by_name.out)["name"], "hsa-miR-21-5p");
+  EXPECT_EQ(nlohmann::json::parse(by_name.out)["specificity"], nlohmann::json::array());
+
+  const CliRun unknown = RunCli({"--mirbase", reference, "hsa-miR-21"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_EQ(unknown.err, "loopwright-cli: argument 1: unknown microRNA name 'hsa-miR-21'; "
+                         "nearest: hsa-miR-21-3p, hsa-miR-21-5p\n");
+  const CliRun without_reference = RunCli({"hsa-miR-21-5p"});
+  EXPECT_EQ(without_reference.status, 1);
+  EXPECT_NE(without_reference.err.find("give one with --mirbase FILE"), std::string::npos);
+}
+
+TEST(CliProgram, TheInstalledReferenceSetKnowsHumanMicroRnas) {
+  if (!fs::exists(LOOPWRIGHT_DEFAULT_MIRBASE)) GTEST_SKIP() << "no reference set installed";
+  const CliRun by_name = RunCli({"hsa-miR-21-5p", "hsa-let-7a-5p"}, "", true);
+  ASSERT_EQ(by_name.status, 0) << by_name.err;
+  EXPECT_EQ(by_name.out, ">hsa-miR-21-5p\r\n" + EngineReport(u"UAGCUUAUCAGACUGAUGUUGA") +
+                             "\r\n>hsa-let-7a-5p\r\n" + EngineReport(u"UGAGGUAGUAGGUUGUAUAGUU"));
+}
+
+TEST(CliProgram, BadInputsLeaveNoOutputFile) {
+  struct Case {
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+       "loopwright-cli: {in}, line 1: not a text file (binary or not UTF-8)\n"},
+      {">a\n>b\n",
+       "loopwright-cli: a ({in}, line 1): no sequence\nloopwright-cli: b ({in}, line 2): no "
+       "sequence\nloopwright-cli: nothing designed; {out} not written\n"},
+      {"", "loopwright-cli: {in}: no sequences in it\n"},
+      {std::string(40000, 'A') + "\n",
+       "loopwright-cli: {in}, line 1: run-time error 6: Overflow\n"
+       "loopwright-cli: nothing designed; {out} not written\n"},
+  };
+  for (const std::string format : {"tsv", "xlsx"}) {
+    for (const Case& c : cases) {
+      const TestFolder folder;
+      const std::string input = folder.Write("panel.txt", c.input);
+      const std::string output = folder / ("designs." + format);
+      const CliRun run = RunCli({"-f", format, "-i", input, "-o", output});
+      std::string error = c.error;
+      error.replace(error.find("{in}"), 4, input);
+      while (error.find("{in}") != std::string::npos) error.replace(error.find("{in}"), 4, input);
+      if (error.find("{out}") != std::string::npos) error.replace(error.find("{out}"), 5, output);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, error);
+      EXPECT_EQ(folder.FileCount(), 1u) << "something beside the input in " << format;
+    }
+  }
+
+  const TestFolder folder;
+  const std::string table = folder.Write("panel.csv", "name,seq\nx,ACGUACGU\n");
+  const CliRun run = RunCli({"-f", "csv", "-i", table, "-o", folder / "designs.csv"});
+  EXPECT_EQ(run.err, "loopwright-cli: " + table +
+                         ", line 1: no column 'sequence' in the header (columns: name, seq)\n");
+  EXPECT_EQ(folder.FileCount(), 1u);
+}
+
+TEST(CliProgram, GoodRecordsAreWrittenWholeBesideTheRefusedOnes) {
+  const TestFolder folder;
+  const std::string input = folder.Write("panel.fa", ">long\n" + std::string(40000, 'A') +
+                                                         "\n>good\nUAGCUUAUCAGACUGAUGUUGA\n");
+  const CliRun run = RunCli({"-f", "tsv", "-i", input, "-o", folder / "designs.tsv"});
+  EXPECT_EQ(run.status, 1);
+  const std::string table = ReadFile(folder / "designs.tsv");
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2);
+  EXPECT_EQ(table.substr(table.find('\n') + 1, 5), "good\t");
 }
 
 }  // namespace

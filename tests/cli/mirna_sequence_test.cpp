@@ -34,7 +34,8 @@ TEST(ReadMirnaSequence, RefusesOtherCharactersAndShortSequencesSayingWhy) {
       {"UAG序列CUU", "invalid character '序' at position 4"},
       {"UAGCU\rA", "invalid character U+000D at position 6"},
       {"ACGUA", "too short: 5 letters, a design needs at least 6"},
-      {"", "too short: 0 letters, a design needs at least 6"},
+      {"", "no sequence"},
+      {" \t", "no sequence"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadMirnaSequence(c.input).error, c.error) << c.input;
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Designs 2,000 random microRNAs into JSON Lines, TSV, CSV and xlsx and checks that every
+table row matches its JSON design, the xlsx read back with openpyxl."""
+import csv
+import json
+import random
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+import openpyxl
+
+cli = sys.argv[1]
+random.seed(11)
+with tempfile.TemporaryDirectory() as folder:
+    folder = Path(folder)
+    fasta = folder / "panel.fa"
+    with fasta.open("w") as out:
+        for i in range(2000):
+            length = random.randint(16, 30)
+            out.write(f">m{i} random\n" + "".join(random.choice("ACGU") for _ in range(length)) + "\n")
+
+    outputs = {}
+    for form in ("json", "tsv", "csv", "xlsx"):
+        outputs[form] = folder / f"designs.{form}"
+        subprocess.run([cli, "--format", form, "--input", str(fasta), "--output", str(outputs[form])],
+                       check=True)
+
+    designs = [json.loads(line) for line in outputs["json"].read_text(encoding="utf-8").splitlines()]
+    expected = [[d["name"], d["mirna"], str(len(d["mirna"])), d["rtPrimer"], d["forwardPrimer"],
+                 d["forwardTm"], str(len(d["forwardPrimer"])), d["reversePrimer"], d["reverseTm"],
+                 d["pcrTemplate"]] for d in designs]
+    assert len(expected) == 2000, len(expected)
+
+    tables = {}
+    with outputs["tsv"].open(encoding="utf-8", newline="") as tsv:
+        tables["tsv"] = [line.rstrip("\n").split("\t") for line in tsv]
+    with outputs["csv"].open(encoding="utf-8", newline="") as table:
+        tables["csv"] = list(csv.reader(table))
+    sheet = openpyxl.load_workbook(outputs["xlsx"], read_only=True).active
+    tables["xlsx"] = [["" if value is None else value for value in row]
+                      for row in sheet.iter_rows(values_only=True)]
+
+    for form, rows in tables.items():
+        assert rows[0][:3] == ["name", "microRNA", "length"], (form, rows[0])
+        assert len(rows) == 2001, (form, len(rows))
+        for row, want in zip(rows[1:], expected):
+            assert row[:10] == want, (form, row, want)
+        assert rows[1:] == tables["tsv"][1:], form
+print("2000 designs match in json, tsv, csv and xlsx")
