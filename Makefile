@@ -23,8 +23,7 @@ test: build
 
 bench: CMAKE_FLAGS += -DLOOPWRIGHT_BUILD_BENCH=ON
 bench: build
-	@$(BUILD)/bench/loopwright_bench
-	@bench/cli_throughput.sh $(BUILD)/cli/loopwright-cli
+	@python3 bench/run_all.py $(BUILD)
 
 clean:
 	@rm -rf $(BUILD)

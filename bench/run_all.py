@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
+design, the command line's batch throughput and, where a display server can be started, the
+window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+build = Path(sys.argv[1])
+bench = Path(__file__).resolve().parent
+# The distribution's Python, which has the distribution's Biopython.
+system_python = "/usr/bin/python3" if Path("/usr/bin/python3").exists() else sys.executable
+rows = []
+
+
+def timed(command, **kwargs):
+    """Runs a command under /usr/bin/time; returns (completed process, seconds, peak KiB)."""
+    run = subprocess.run(["/usr/bin/time", "-f", "%e %M", *command], capture_output=True,
+                         text=True, **kwargs)
+    if run.returncode != 0:
+        sys.exit(f"{command[0]} failed:\n{run.stderr}")
+    seconds, peak = run.stderr.strip().splitlines()[-1].split()
+    return run, float(seconds), int(peak)
+
+
+def random_fasta(path, records):
+    random.seed(7)
+    with open(path, "w") as out:
+        for i in range(records):
+            length = random.randint(18, 25)
+            out.write(f">m{i}\n" + "".join(random.choice("ACGU") for _ in range(length)) + "\n")
+
+
+# The engine's Tm against Biopython's.
+run, _, peak = timed([system_python, str(bench / "tm_vs_biopython.py"),
+                      str(build / "bench/loopwright_tm_texts")])
+rows.append(run.stdout.strip().strip("|").split(" | ") + [f"{peak / 1024:.0f} MiB (Biopython side)"])
+
+# A whole design into the in-memory report box.
+run, _, peak = timed([str(build / "bench/loopwright_bench"), "--benchmark_format=json",
+                      "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"])
+results = {b["name"]: b for b in json.loads(run.stdout)["benchmarks"]}
+for name, label in (("BM_CalcTm22mer_median", "CalcTm of a 22-mer"),
+                    ("BM_Design22nt_median", "a whole 22-nt design (report and colours)")):
+    rows.append([label, f"{results[name]['real_time']:.0f} ns", "", "median of 5 runs",
+                 f"{peak / 1024:.0f} MiB"])
+
+# The command line on large batches.
+with tempfile.TemporaryDirectory() as folder:
+    cli = str(build / "cli/loopwright-cli")
+    for records, form in ((100_000, "json"), (1_000_000, "tsv")):
+        fasta = Path(folder) / f"{records}.fa"
+        random_fasta(fasta, records)
+        output = Path(folder) / f"designs.{form}"
+        _, seconds, peak = timed([cli, "--format", form, "--input", str(fasta), "-o", str(output)])
+        rows.append([f"loopwright-cli, {records:,} designs to {form}", f"{seconds:.2f} s",
+                     f"{records / seconds:,.0f} designs/s", f"{os.cpu_count()} cores",
+                     f"{peak / 1024:.0f} MiB"])
+
+# The window, where Xvfb can give it a screen.
+window_bench = build / "bench/loopwright_window_bench"
+if window_bench.exists() and shutil.which("xvfb-run"):
+    run, _, peak = timed(["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", str(window_bench)])
+    for line in run.stdout.splitlines():
+        label, value = line.split(": ", 1)
+        rows.append([label, value, "", "Xvfb", f"{peak / 1024:.0f} MiB"])
+
+print("| measure | engine | other | note | peak memory |")
+print("|---|---|---|---|---|")
+for row in rows:
+    print("| " + " | ".join(cell.strip() for cell in row) + " |")
