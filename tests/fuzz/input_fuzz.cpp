@@ -1,0 +1,45 @@
+// Fuzz target: the command line's readers on any bytes: records in every input format, the
+// sequence rules, microRNA names and reference sets. Any failure must be a clear error.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "cli/batch_designer.h"
+#include "cli/mirna_sequence.h"
+#include "cli/record_reader.h"
+#include "cli/reference_set.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace loopwright;
+  if (size == 0) return 0;
+  const auto format = static_cast<InputFormat>(data[0] % 5);
+  const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+
+  std::istringstream in(bytes);
+  RecordReader reader(in, "input", format);
+  try {
+    while (auto record = reader.Next()) {
+      const MirnaSequence mirna = ReadMirnaSequence(record->text);
+      if (mirna.error.empty() && (mirna.sequence.size() < 6 ||
+                                  mirna.sequence.find_first_not_of(u"ACGU") != Text::npos)) {
+        std::abort();
+      }
+      LooksLikeMirnaName(record->text);
+    }
+  } catch (const InputError&) {
+  }
+
+  std::istringstream reference_in(bytes);
+  try {
+    const ReferenceSet reference = ReferenceSet::Read(reference_in, "mature.fa");
+    for (const ReferenceMirna& entry : reference.Entries()) {
+      if (reference.Find(entry.name) == nullptr) std::abort();
+      if (entry.sequence.find_first_not_of(u"ACGU") != Text::npos) std::abort();
+    }
+    reference.NearestNames(bytes.substr(0, 40), 3);
+  } catch (const std::runtime_error&) {
+  }
+  return 0;
+}
