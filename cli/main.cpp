@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "cli/batch_designer.h"
+#include "cli/design_table.h"
 #include "cli/output_file.h"
 #include "cli/progress_line.h"
 #include "cli/record_reader.h"
 #include "cli/terminal.h"
 #include "cli/xlsx_table.h"
-#include "cli/design_table.h"
 
 namespace loopwright {
 namespace {
@@ -199,8 +199,6 @@ int Run(int argc, char** argv) {
     if (xlsx) xlsx->Close();
     output.Commit();
     return designer.Failed() > 0 ? 1 : 0;
-  } catch (const InputError& error) {
-    Complain(error.what());
   } catch (const std::runtime_error& error) {
     Complain(error.what());
   }

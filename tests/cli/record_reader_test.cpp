@@ -8,9 +8,11 @@
 namespace loopwright {
 namespace {
 
-std::vector<SequenceRecord> ReadAll(const std::string& input) {
+std::vector<SequenceRecord> ReadAll(const std::string& input,
+                                    const std::string& source = "panel.fa",
+                                    TableColumns columns = {}) {
   std::istringstream in(input);
-  RecordReader reader(in, "panel.fa");
+  RecordReader reader(in, source, InputFormat::Auto, std::move(columns));
   std::vector<SequenceRecord> records;
   while (auto record = reader.Next()) records.push_back(*record);
   return records;
@@ -50,18 +52,9 @@ TEST(RecordReader, EmptyInputHasNoRecords) {
 namespace loopwright {
 namespace {
 
-std::vector<SequenceRecord> ReadTable(const std::string& input, const std::string& source,
-                                      TableColumns columns = {}) {
-  std::istringstream in(input);
-  RecordReader reader(in, source, InputFormat::Auto, std::move(columns));
-  std::vector<SequenceRecord> records;
-  while (auto record = reader.Next()) records.push_back(*record);
-  return records;
-}
-
 TEST(RecordReader, ReadsTablesByTheirHeader) {
   // TSV found by its header, CSV by its extension; quoted CSV fields hold commas and lines.
-  const auto tsv = ReadTable("id\tName\tSEQUENCE\n1\thsa-miR-21-5p\tUAGCUUAUCAGACUGAUGUUGA\n"
+  const auto tsv = ReadAll("id\tName\tSEQUENCE\n1\thsa-miR-21-5p\tUAGCUUAUCAGACUGAUGUUGA\n"
                              "2\tlet-7\t\n",
                              "panel.txt");
   ASSERT_EQ(tsv.size(), 2u);
@@ -70,7 +63,7 @@ TEST(RecordReader, ReadsTablesByTheirHeader) {
   EXPECT_EQ(tsv[0].origin, "panel.txt, line 2");
   EXPECT_EQ(tsv[1].text, "");
 
-  const auto csv = ReadTable("seq,label\r\n\"UAGC UUAU\",\"a, \"\"b\"\"\"\r\n"
+  const auto csv = ReadAll("seq,label\r\n\"UAGC UUAU\",\"a, \"\"b\"\"\"\r\n"
                              "\"ACGU\nACGU\",c\r\n,hsa-let-7a-5p\r\n",
                              "panel.CSV", {"label", "seq"});
   ASSERT_EQ(csv.size(), 3u);
@@ -95,7 +88,7 @@ TEST(RecordReader, InputsThatAreNotSequencesAreOneClearError) {
   };
   for (const Case& c : cases) {
     try {
-      ReadTable(c.input, c.source);
+      ReadAll(c.input, c.source);
       ADD_FAILURE() << "accepted: " << c.input;
     } catch (const InputError& error) {
       EXPECT_EQ(std::string(error.what()), c.error);
