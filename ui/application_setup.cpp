@@ -23,7 +23,7 @@ void SetUpApplication(QApplication& application) {
   QApplication::setWindowIcon(ProgramIcon());
 
   QFont font = application.font();
-  font.setFamilies({QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+  font.setFamilies({QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
                     font.family()});
   QApplication::setFont(font);
 }
