@@ -15,8 +15,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Opens the window; on a machine without a display, designs the example on the command line.
 run: build
-	@$(BUILD)/cli/loopwright-cli $(EXAMPLE)
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/ui/loopwright; \
+	else \
+	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot open; designing $(EXAMPLE) with loopwright-cli instead"; \
+	  $(BUILD)/cli/loopwright-cli $(EXAMPLE); \
+	fi
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
