@@ -23,8 +23,8 @@ void SetUpApplication(QApplication& application) {
   QApplication::setWindowIcon(ProgramIcon());
 
   QFont font = application.font();
-  font.setFamilies({QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                    font.family()});
+  font.setFamilies(
+      {QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"), font.family()});
   QApplication::setFont(font);
 }
 

@@ -31,10 +31,8 @@ bool IsUserInput(QEvent::Type type) {
     case QEvent::TabletMove:
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop:
-      return true;
-    default:
-      return false;
+    case QEvent::Drop: return true;
+    default: return false;
   }
 }
 

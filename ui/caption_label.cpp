@@ -4,8 +4,8 @@
 
 namespace loopwright {
 
-QLabel* AddCaptionLabel(QWidget* parent, const char* name, const QString& caption,
-                        TwipsRect rect, bool word_wrap) {
+QLabel* AddCaptionLabel(QWidget* parent, const char* name, const QString& caption, TwipsRect rect,
+                        bool word_wrap) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(name);
   label->setTextFormat(Qt::PlainText);

@@ -41,8 +41,7 @@ QLineEdit* AddTextBox(QWidget* parent, const char* name, TwipsRect rect) {
   return box;
 }
 
-QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption,
-                       TwipsRect rect) {
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, TwipsRect rect) {
   auto* button = Place(new QPushButton(caption, parent), name, rect);
   button->setAutoDefault(false);
   return button;
@@ -206,8 +205,10 @@ void Form1::AboutClick() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-  if (exporting_) event->ignore();
-  else event->accept();
+  if (exporting_)
+    event->ignore();
+  else
+    event->accept();
 }
 
 }  // namespace loopwright

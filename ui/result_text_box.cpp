@@ -42,10 +42,23 @@ ResultTextBox::ResultTextBox(QWidget* parent) : QTextEdit(parent) {
 }
 
 void ResultTextBox::SetText(Text text) {
+  // The report is written by appending to the whole text again and again; while nothing is
+  // coloured, the widget only takes the new tail, which saves laying out the text anew.
+  const bool appends =
+      !coloured_ && text.size() >= text_.size() && TextView(text).starts_with(text_) &&
+      !(text_.ends_with(u'\r') && TextView(text).substr(text_.size()).starts_with(u'\n'));
+  if (appends) {
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(DisplayText(TextView(text).substr(text_.size())), QTextCharFormat());
+  } else {
+    // The document replaces its content in the default format; QTextEdit::setPlainText
+    // would give the new text the format at the caret, which may be a colour of the last
+    // report.
+    document()->setPlainText(DisplayText(text));
+    coloured_ = false;
+  }
   text_ = std::move(text);
-  // The document replaces its content in the default format; QTextEdit::setPlainText would
-  // give the new text the format at the caret, which may be a colour of the last report.
-  document()->setPlainText(DisplayText(text_));
   emit Changed();
 }
 
@@ -72,6 +85,7 @@ void ResultTextBox::SetSelColor(Colour colour) {
   QTextCharFormat format;
   format.setForeground(ToQColor(colour));
   cursor.mergeCharFormat(format);
+  coloured_ = true;
 }
 
 int ResultTextBox::DocumentPosition(std::int32_t position) const {

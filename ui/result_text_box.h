@@ -38,6 +38,8 @@ class ResultTextBox final : public QTextEdit, public ResultBox {
   std::int32_t Length() const { return static_cast<std::int32_t>(text_.size()); }
 
   Text text_;
+  /// Whether any character carries a colour of its own since the text was last replaced.
+  bool coloured_ = false;
 };
 
 }  // namespace loopwright

@@ -52,8 +52,8 @@ struct Span {
 };
 
 const std::vector<Span> ExampleSpans = {
-    {30, 16, RedShown},   {46, 6, GreenShown},  {127, 44, BlueShown}, {171, 6, GreenShown},
-    {216, 16, RedShown},  {232, 6, GreenShown}, {318, 44, BlueShown}, {312, 6, GreenShown},
+    {30, 16, RedShown},  {46, 6, GreenShown},  {127, 44, BlueShown}, {171, 6, GreenShown},
+    {216, 16, RedShown}, {232, 6, GreenShown}, {318, 44, BlueShown}, {312, 6, GreenShown},
 };
 
 std::optional<QColor> ExpectedColour(int position) {
@@ -115,14 +115,9 @@ void DesignClickTest::ColouredSpans_data() {
   QTest::addColumn<QColor>("colour");
   QTest::addColumn<QString>("covers");
 
-  const QStringList covered = {"UAGCUUAUCAGACUGA",
-                               "UGUUGA",
-                               "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC",
-                               "TCAACA",
-                               "TAGCTTATCAGACTGA",
-                               "TGTTGA",
-                               "CAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG",
-                               "ACAACT"};
+  const QStringList covered = {
+      "UAGCUUAUCAGACUGA", "UGUUGA", "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC", "TCAACA",
+      "TAGCTTATCAGACTGA", "TGTTGA", "CAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG", "ACAACT"};
   for (std::size_t i = 0; i < ExampleSpans.size(); ++i) {
     const Span& span = ExampleSpans[i];
     QTest::addRow("span %zu", i + 1) << span.start << span.length << span.colour << covered[i];

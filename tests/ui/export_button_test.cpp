@@ -42,7 +42,8 @@ class ExportButtonTest : public QObject {
 
 void ExportButtonTest::ExportsTheLastDesign() {
   std::vector<DesignWorkspace> exported;
-  form_ = OpenWindow([&exported](const DesignWorkspace& workspace) { exported.push_back(workspace); });
+  form_ =
+      OpenWindow([&exported](const DesignWorkspace& workspace) { exported.push_back(workspace); });
   Design(*form_, Example);
   Click(form_->Command3);
 
@@ -113,7 +114,8 @@ void ExportButtonTest::ErrorIsReported_data() {
       << "The spreadsheet export is not available in this build";
   QTest::newRow("failing cell write")
       << ExportAction([](const DesignWorkspace&) { throw RunTimeError(1004, "Cell write failed"); })
-      << "1004" << "Cell write failed";
+      << "1004"
+      << "Cell write failed";
 }
 
 void ExportButtonTest::ErrorIsReported() {

@@ -42,14 +42,22 @@ class InputRulesTest : public QObject {
 
 void InputRulesTest::Step(const QString& step) {
   const QString argument = step.section(':', 1);
-  if (step.startsWith("type:")) Type(form_->Text1, argument);
-  else if (step.startsWith("paste:")) Paste(form_->Text1, argument);
-  else if (step.startsWith("caret:")) form_->Text1->setCursorPosition(argument.toInt());
-  else if (step == "backspace") QTest::keyClick(form_->Text1, Qt::Key_Backspace);
-  else if (step == "design") Click(form_->Command1);
-  else if (step == "clear") Click(form_->Command2);
-  else if (step == "about") form_->about->trigger();
-  else QFAIL(qPrintable("unknown step " + step));
+  if (step.startsWith("type:"))
+    Type(form_->Text1, argument);
+  else if (step.startsWith("paste:"))
+    Paste(form_->Text1, argument);
+  else if (step.startsWith("caret:"))
+    form_->Text1->setCursorPosition(argument.toInt());
+  else if (step == "backspace")
+    QTest::keyClick(form_->Text1, Qt::Key_Backspace);
+  else if (step == "design")
+    Click(form_->Command1);
+  else if (step == "clear")
+    Click(form_->Command2);
+  else if (step == "about")
+    form_->about->trigger();
+  else
+    QFAIL(qPrintable("unknown step " + step));
 }
 
 void InputRulesTest::StartUp() {
@@ -94,8 +102,7 @@ void InputRulesTest::Filter_data() {
       << QStringList{"type:UGA", "caret:1", "paste:c-c-c"} << "UCCCGA" << true;
   QTest::newRow("dropped key in the middle")
       << QStringList{"type:UGAGG", "caret:1", "type:t"} << "UGAGG" << false;
-  QTest::newRow("deleted letter")
-      << QStringList{"type:UGAGGU", "backspace"} << "UGAGG" << false;
+  QTest::newRow("deleted letter") << QStringList{"type:UGAGGU", "backspace"} << "UGAGG" << false;
 }
 
 void InputRulesTest::Filter() {
@@ -129,17 +136,15 @@ void InputRulesTest::ButtonStates_data() {
   const QString example = QStringLiteral("type:") + Example;
   QTest::newRow("five letters") << QStringList{"type:UGAGG"} << false << false;
   QTest::newRow("sixth letter") << QStringList{"type:UGAGGU"} << true << false;
-  QTest::newRow("sixth letter deleted") << QStringList{"type:UGAGGU", "backspace"} << false
-                                        << false;
+  QTest::newRow("sixth letter deleted")
+      << QStringList{"type:UGAGGU", "backspace"} << false << false;
   QTest::newRow("design") << QStringList{example, "design"} << true << true;
   QTest::newRow("design twice") << QStringList{example, "design", "design"} << true << true;
-  QTest::newRow("letter after design") << QStringList{example, "design", "type:a"} << true
-                                       << false;
+  QTest::newRow("letter after design") << QStringList{example, "design", "type:a"} << true << false;
   QTest::newRow("dropped key after design")
       << QStringList{example, "design", "type:T"} << true << false;
   QTest::newRow("about after design") << QStringList{example, "design", "about"} << true << true;
-  QTest::newRow("clear after design") << QStringList{example, "design", "clear"} << false
-                                      << false;
+  QTest::newRow("clear after design") << QStringList{example, "design", "clear"} << false << false;
   QTest::newRow("letters deleted to five after design")
       << QStringList{"type:UGAGGU", "design", "backspace"} << false << false;
 }

@@ -96,8 +96,10 @@ void LayoutTest::Controls() {
   if (qobject_cast<QLineEdit*>(control) == nullptr && !caption.isEmpty()) {
     const QSize needed = CaptionSize(control, caption);
     QVERIFY2(needed.width() <= expected.width() && needed.height() <= expected.height(),
-             qPrintable(QStringLiteral("%1 needs %2x%3").arg(caption).arg(needed.width()).arg(
-                 needed.height())));
+             qPrintable(QStringLiteral("%1 needs %2x%3")
+                            .arg(caption)
+                            .arg(needed.width())
+                            .arg(needed.height())));
   }
 }
 
@@ -141,12 +143,12 @@ void LayoutTest::TabOrder_data() {
 
   QTest::newRow("at start-up") << QString()
                                << QStringList{"Text1", "Command2", "Command4", "Text3", "Text1"};
-  QTest::newRow("microRNA typed")
-      << QStringLiteral("UGAGGUAG")
-      << QStringList{"Text1", "Command1", "Command2", "Command4", "Text3", "Text1"};
-  QTest::newRow("after a design")
-      << QStringLiteral("UAGCUUAUCAGACUGAUGUUGA")
-      << QStringList{"Text1", "Command1", "Command2", "Command3", "Command4", "Text3", "Text1"};
+  QTest::newRow("microRNA typed") << QStringLiteral("UGAGGUAG")
+                                  << QStringList{"Text1",    "Command1", "Command2",
+                                                 "Command4", "Text3",    "Text1"};
+  QTest::newRow("after a design") << QStringLiteral("UAGCUUAUCAGACUGAUGUUGA")
+                                  << QStringList{"Text1",    "Command1", "Command2", "Command3",
+                                                 "Command4", "Text3",    "Text1"};
 }
 
 void LayoutTest::TabOrder() {
@@ -174,8 +176,9 @@ void LayoutTest::AboutWindow_data() {
 
   QTest::newRow("Label1")
       << "Label1"
-      << QStringLiteral("本软件适用于茎环法miRNA逆转录和扩增引物设计，采用通用设计原则，简化设计过程。"
-                        "本软件不对设计结果的有效性负责。")
+      << QStringLiteral(
+             "本软件适用于茎环法miRNA逆转录和扩增引物设计，采用通用设计原则，简化设计过程。"
+             "本软件不对设计结果的有效性负责。")
       << QRect(240, 240, 5775, 375) << true;
   QTest::newRow("Label2") << "Label2" << QStringLiteral("软件版本号：V1.01")
                           << QRect(240, 840, 5775, 255) << false;

@@ -13,6 +13,7 @@ using namespace loopwright;
 using namespace loopwright::testing;
 
 Q_DECLARE_METATYPE(std::u16string)
+Q_DECLARE_METATYPE(std::vector<std::u16string>)
 
 namespace {
 
@@ -37,7 +38,10 @@ class ResultBoxTest : public QObject {
   void Selection();
   void ColoursExactlyTheSelection_data();
   void ColoursExactlyTheSelection();
+  void ReplacingClearsColours_data();
   void ReplacingClearsColours();
+  void WrittenPieceByPiece_data();
+  void WrittenPieceByPiece();
   void ChangeNotification();
   void ReadOnlyButCopyable();
 
@@ -109,14 +113,23 @@ void ResultBoxTest::ColoursExactlyTheSelection() {
   }
 }
 
+void ResultBoxTest::ReplacingClearsColours_data() {
+  QTest::addColumn<Text>("next");
+
+  QTest::newRow("other text") << Text(u"PCR模板序列：\r\n  长度： 66 bp\r\n");
+  QTest::newRow("the same text") << ThreeLines;
+  QTest::newRow("the same text extended") << ThreeLines + u"  5'-- GCGC --3'\r\n";
+}
+
 void ResultBoxTest::ReplacingClearsColours() {
+  QFETCH(Text, next);
+
   box_->SetText(ThreeLines);
   box_->SetSelStart(0);
   box_->SetSelLength(static_cast<std::int32_t>(ThreeLines.size()));
   box_->SetSelColor(Red);
   // The caret rests inside red text when the box is written again, as after a user's click.
   box_->SetSelStart(19);
-  const Text next = u"PCR模板序列：\r\n  长度： 66 bp\r\n";
   box_->SetText(next);
   for (int position = 0; position < static_cast<int>(next.size()); ++position) {
     if (next[static_cast<std::size_t>(position)] == u'\r' ||
@@ -124,6 +137,35 @@ void ResultBoxTest::ReplacingClearsColours() {
       continue;
     }
     QCOMPARE(ColourAt(*box_, position), std::nullopt);
+  }
+}
+
+void ResultBoxTest::WrittenPieceByPiece_data() {
+  QTest::addColumn<std::vector<Text>>("writes");
+  QTest::addColumn<QString>("shown");
+
+  QTest::newRow("lines appended") << std::vector<Text>{u"ab", u"ab\r\n", u"ab\r\ncd\r\n"}
+                                  << QStringLiteral("ab\ncd\n");
+  QTest::newRow("line end split between writes")
+      << std::vector<Text>{u"a\r", u"a\r\nb"} << QStringLiteral("a\nb");
+  QTest::newRow("emptied and written again")
+      << std::vector<Text>{u"abc\r\n", Text(), u"x\r\n"} << QStringLiteral("x\n");
+  QTest::newRow("shortened") << std::vector<Text>{u"abc\r\ndef", u"abc"} << QStringLiteral("abc");
+}
+
+void ResultBoxTest::WrittenPieceByPiece() {
+  QFETCH(std::vector<Text>, writes);
+  QFETCH(QString, shown);
+
+  for (const Text& text : writes) box_->SetText(text);
+  QCOMPARE(box_->toPlainText(), shown);
+  QVERIFY(box_->GetText() == writes.back());
+  // Every character is where its position says.
+  const Text& text = writes.back();
+  for (int position = 0; position < static_cast<int>(text.size()); ++position) {
+    const char16_t c = text[static_cast<std::size_t>(position)];
+    if (c == u'\r' || c == u'\n') continue;
+    QCOMPARE(ShownAt(*box_, position, 1), QString(QChar(c)));
   }
 }
 

@@ -44,7 +44,8 @@ QTextCursor CursorAt(const ResultTextBox& box, int position) {
   int line = 0;
   int line_start = 0;
   for (int i = 0; i + 1 < position; ++i) {
-    if (text[static_cast<std::size_t>(i)] == u'\r' && text[static_cast<std::size_t>(i) + 1] == u'\n') {
+    if (text[static_cast<std::size_t>(i)] == u'\r' &&
+        text[static_cast<std::size_t>(i) + 1] == u'\n') {
       ++line;
       line_start = i + 2;
     }

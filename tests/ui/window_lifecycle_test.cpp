@@ -116,8 +116,10 @@ void WindowLifecycleTest::Exit() {
 
   form_->about->trigger();
   const int code = RunProgram([&] {
-    if (from_menu) form_->end->trigger();
-    else Click(form_->Command4);
+    if (from_menu)
+      form_->end->trigger();
+    else
+      Click(form_->Command4);
   });
   QCOMPARE(code, 0);
   QVERIFY(!form_->isVisible());
