@@ -1,6 +1,7 @@
 // The windows as laid out: names, captions, positions and sizes, the menu, the window frame
 // and the tab order; every caption must show complete at the font in use.
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,7 @@ class LayoutTest : public QObject {
   void Controls_data();
   void Controls();
   void MainWindowFrame();
+  void VersionRecord();
   void MenuBar();
   void TabOrder_data();
   void TabOrder();
@@ -122,6 +124,13 @@ void LayoutTest::MainWindowFrame() {
 
   form_->resize(900, 700);
   QCOMPARE(client->size(), QSize(714, 489));
+}
+
+void LayoutTest::VersionRecord() {
+  QCOMPARE(QApplication::organizationName(), QStringLiteral("Norvale"));
+  QCOMPARE(QApplication::applicationName(), QStringLiteral("Loopwright V1.01"));
+  QCOMPARE(QApplication::applicationVersion(), QStringLiteral("1.00"));
+  QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("org.norvale.Loopwright"));
 }
 
 void LayoutTest::MenuBar() {
