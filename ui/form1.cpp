@@ -181,7 +181,7 @@ void Form1::Command2Click() {
 
 void Form1::Command3Click() {
   if (!export_action_) return;
-  // The export works on a copy: the window stays alive and painting while it runs.
+  // The export reads a copy: the window goes on handling events while it runs.
   const DesignWorkspace saved = workspace_;
   exporting_ = true;
   const auto done = qScopeGuard([this] { exporting_ = false; });
@@ -199,6 +199,7 @@ void Form1::AboutClick() {
     about_window_ = new Form2();
     about_window_->setAttribute(Qt::WA_DeleteOnClose);
   }
+  about_window_->setWindowState(about_window_->windowState() & ~Qt::WindowMinimized);
   about_window_->show();
   about_window_->raise();
   about_window_->activateWindow();
