@@ -15,8 +15,17 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Opens the window; where it cannot open, designs the example on the command line instead.
 run: build
-	@$(BUILD)/cli/loopwright-cli $(EXAMPLE)
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: no display (DISPLAY and WAYLAND_DISPLAY are unset), so the window cannot open; designing $(EXAMPLE) with loopwright-cli instead"; \
+	  $(BUILD)/cli/loopwright-cli $(EXAMPLE); \
+	elif [ ! -x $(BUILD)/ui/loopwright ]; then \
+	  echo "make run: the window is not built (LOOPWRIGHT_BUILD_GUI is OFF); designing $(EXAMPLE) with loopwright-cli instead"; \
+	  $(BUILD)/cli/loopwright-cli $(EXAMPLE); \
+	else \
+	  $(BUILD)/ui/loopwright; \
+	fi
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

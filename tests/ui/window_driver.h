@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ui/form1.h"
+
+// Drives the real window the way a user does: keys, clipboard pastes and mouse clicks.
+
+namespace loopwright::testing {
+
+/// A main window set up as the program sets it up, shown and active.
+std::unique_ptr<Form1> OpenWindow(ExportAction export_action = {});
+
+void Type(QWidget* widget, const QString& keys);
+/// Pastes through the clipboard and the paste shortcut, at the caret.
+void Paste(QWidget* widget, const QString& text);
+void Click(QWidget* button);
+/// Replaces the microRNA box's text by selecting all and typing.
+void Design(Form1& form, const QString& mirna);
+
+/// The colour that a character of the result box shows, by its position counted with CR LF
+/// line ends; nothing where it keeps the default colour.
+std::optional<QColor> ColourAt(const ResultTextBox& box, int position);
+/// The characters that the result box shows from a position counted with CR LF line ends.
+QString ShownAt(const ResultTextBox& box, int position, int length);
+
+/// What a message box showed.
+struct ShownMessage {
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+};
+
+/// Closes every modal message box that opens while it lives, with its OK button, and keeps
+/// what each one showed.
+class MessageBoxCloser {
+ public:
+  MessageBoxCloser();
+  const std::vector<ShownMessage>& Messages() const { return messages_; }
+
+ private:
+  QTimer timer_;
+  std::vector<ShownMessage> messages_;
+};
+
+}  // namespace loopwright::testing

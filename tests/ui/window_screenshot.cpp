@@ -1,0 +1,42 @@
+// Designs the example microRNA in the real window and saves a picture of the screen around
+// it: window_screenshot MAIN.png [ABOUT.png]. Run under an X server (scripts/screenshot).
+#include <QApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <cstdio>
+
+#include "window_driver.h"
+
+using namespace loopwright::testing;
+
+namespace {
+
+bool Save(const QWidget& window, const QString& path) {
+  QTest::qWait(200);
+  const QRect frame = window.frameGeometry();
+  const QPixmap shot =
+      window.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  if (shot.save(path)) return true;
+  std::fprintf(stderr, "window_screenshot: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_screenshot MAIN.png [ABOUT.png]\n");
+    return 2;
+  }
+  auto form = OpenWindow();
+  Design(*form, QStringLiteral("UAGCUUAUCAGACUGAUGUUGA"));
+  if (!Save(*form, QString::fromLocal8Bit(argv[1]))) return 1;
+  if (argc > 2) {
+    form->about->trigger();
+    if (!QTest::qWaitForWindowExposed(form->AboutWindow())) return 1;
+    if (!Save(*form->AboutWindow(), QString::fromLocal8Bit(argv[2]))) return 1;
+  }
+  return 0;
+}

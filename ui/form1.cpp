@@ -1,0 +1,216 @@
+#include "ui/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <limits>
+
+#include "design/design_command.h"
+#include "design/mirna_filter.h"
+#include "ui/application_setup.h"
+#include "ui/busy_task.h"
+#include "ui/caption_label.h"
+#include "ui/length_read_out.h"
+#include "ui/message_box.h"
+#include "ui/twips.h"
+
+namespace loopwright {
+
+namespace {
+
+/// Where the client area, below the menu bar, opens on the screen, and its size.
+constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
+
+QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
+
+template <class Widget>
+Widget* Place(Widget* widget, const char* name, TwipsRect rect) {
+  widget->setObjectName(name);
+  widget->setGeometry(ToPixels(rect));
+  return widget;
+}
+
+QLineEdit* AddTextBox(QWidget* parent, const char* name, TwipsRect rect) {
+  auto* box = Place(new QLineEdit(parent), name, rect);
+  // Sequences of any length are accepted; QLineEdit would cut them at 32767 characters.
+  box->setMaxLength(std::numeric_limits<int>::max());
+  return box;
+}
+
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, TwipsRect rect) {
+  auto* button = Place(new QPushButton(caption, parent), name, rect);
+  button->setAutoDefault(false);
+  return button;
+}
+
+}  // namespace
+
+Form1::Form1(ExportAction export_action, QWidget* parent)
+    : QMainWindow(parent), export_action_(std::move(export_action)) {
+  setObjectName("Form1");
+  setWindowTitle(ToQString(ApplicationTitle));
+  setWindowIcon(ProgramIcon());
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  CreateControls();
+  CreateMenu();
+  PlaceWindow();
+  ConnectHandlers();
+  Run(&Form1::FormLoad);
+  Text1->setFocus();
+}
+
+Form1::~Form1() { delete about_window_; }
+
+void Form1::CreateControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  setCentralWidget(client);
+
+  // Created in tab order, so the focus chain follows it.
+  Text1 = AddTextBox(client, "Text1", {840, 600, 7815, 375});
+  Label1 = AddCaptionLabel(client, "Label1", QStringLiteral("输入miRNA序列（5'至3'）："),
+                           {840, 240, 2295, 255});
+  Label2 = AddCaptionLabel(client, "Label2", QStringLiteral("5'-"), {360, 720, 615, 375});
+  Label3 = AddCaptionLabel(client, "Label3", QStringLiteral("-3'"), {8880, 720, 375, 375});
+  Label4 = AddCaptionLabel(client, "Label4", QString(), {9600, 720, 855, 375});
+  Text2 = AddTextBox(client, "Text2", {840, 1560, 7815, 375});
+  Text2->setEnabled(false);
+  Label5 = AddCaptionLabel(client, "Label5", QStringLiteral("茎环序列（5'至3'）："),
+                           {840, 1200, 2295, 255});
+  Label6 = AddCaptionLabel(client, "Label6", QStringLiteral("5'-"), {360, 1680, 615, 375});
+  Label7 = AddCaptionLabel(client, "Label7", QStringLiteral("-3'"), {8880, 1680, 375, 375});
+  Label8 = AddCaptionLabel(client, "Label8", QString(), {9600, 1680, 855, 375});
+  Command1 = AddButton(client, "Command1", QStringLiteral("设计引物"), {9360, 2760, 975, 615});
+  Command2 = AddButton(client, "Command2", QStringLiteral("清空"), {9360, 3840, 975, 615});
+  Command3 = AddButton(client, "Command3", QStringLiteral("导出"), {9360, 4920, 975, 615});
+  Command4 = AddButton(client, "Command4", QStringLiteral("退出"), {9360, 6000, 975, 615});
+  Text3 = Place(new ResultTextBox(client), "Text3", {840, 2280, 7815, 4815});
+
+  QWidget::setTabOrder(Text1, Text2);
+  QWidget::setTabOrder(Text2, Command1);
+  QWidget::setTabOrder(Command1, Command2);
+  QWidget::setTabOrder(Command2, Command3);
+  QWidget::setTabOrder(Command3, Command4);
+  QWidget::setTabOrder(Command4, Text3);
+}
+
+void Form1::CreateMenu() {
+  end = menuBar()->addAction(QStringLiteral("退出"));
+  end->setObjectName("end");
+  about = menuBar()->addAction(QStringLiteral("关于"));
+  about->setObjectName("about");
+}
+
+void Form1::PlaceWindow() {
+  // The laid-out client area lies below the menu bar, so the window is that much taller
+  // and opens that much higher.
+  const QRect client = ToPixels(ClientArea);
+  const int menu_height = menuBar()->sizeHint().height();
+  const QRect window(client.left(), client.top() - menu_height, client.width(),
+                     client.height() + menu_height);
+  setFixedSize(window.size());
+  setGeometry(window);
+}
+
+void Form1::ConnectHandlers() {
+  connect(Text1, &QLineEdit::textChanged, this, [this] { Run(&Form1::Text1Change); });
+  connect(Text3, &ResultTextBox::Changed, this, [this] { Run(&Form1::Text3Change); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Run(&Form1::Command1Click); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Run(&Form1::Command2Click); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Run(&Form1::Command3Click); });
+  connect(Command4, &QPushButton::clicked, this, [this] { Run(&Form1::ExitClick); });
+  connect(end, &QAction::triggered, this, [this] { Run(&Form1::ExitClick); });
+  connect(about, &QAction::triggered, this, [this] { Run(&Form1::AboutClick); });
+}
+
+void Form1::Run(void (Form1::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const RunTimeError& error) {
+    ShowApplicationMessage(this, RunTimeErrorPrompt(error));
+  }
+}
+
+Text Form1::MirnaText() const { return Text1->text().toStdU16String(); }
+
+Text Form1::StemLoopText() const { return Text2->text().toStdU16String(); }
+
+void Form1::ShowMessage(const Text& prompt) { ShowApplicationMessage(this, ToQString(prompt)); }
+
+void Form1::SetExportEnabled(bool enabled) { Command3->setEnabled(enabled); }
+
+void Form1::FormLoad() {
+  Text1->setText(QString());
+  Label4->setText(ToQString(LengthReadOut(0)));
+  Text2->setText(ToQString(DefaultStemLoop));
+  Label8->setText(ToQString(LengthReadOut(static_cast<std::size_t>(Text2->text().size()))));
+  Text3->SetText(Text());
+  Command1->setEnabled(false);
+  Command3->setEnabled(false);
+}
+
+// Runs inside every change of the microRNA box, also inside its own write of the filtered
+// text, so each step reads the box afresh instead of keeping what an earlier step saw.
+void Form1::Text1Change() {
+  Text1->setText(ToQString(FilterMirna(Text1->text().toStdU16String())));
+  // Placing the caret collapses any selection: it stands after the last letter.
+  Text1->setCursorPosition(static_cast<int>(Text1->text().size()));
+  Label4->setText(ToQString(LengthReadOut(static_cast<std::size_t>(Text1->text().size()))));
+  Text3->SetText(Text());
+  Command1->setEnabled(static_cast<std::size_t>(Text1->text().size()) >= MinDesignLength);
+}
+
+void Form1::Text3Change() {
+  if (Text3->GetText().empty()) Command3->setEnabled(false);
+}
+
+void Form1::Command1Click() { DesignCommand(workspace_, *this); }
+
+void Form1::Command2Click() {
+  Text1->setText(QString());
+  Label4->setText(ToQString(LengthReadOut(0)));
+  Text3->SetText(Text());
+  Command1->setEnabled(false);
+  Command3->setEnabled(false);
+}
+
+void Form1::Command3Click() {
+  if (!export_action_) return;
+  // The export reads a copy: the window goes on handling events while it runs.
+  const DesignWorkspace saved = workspace_;
+  exporting_ = true;
+  const auto done = qScopeGuard([this] { exporting_ = false; });
+  RunWhileBusy([action = export_action_, &saved] { action(saved); });
+}
+
+void Form1::ExitClick() {
+  QApplication::closeAllWindows();
+  QCoreApplication::exit(0);
+}
+
+void Form1::AboutClick() {
+  // A closed about window is deleted later; until then it is hidden and is not reused.
+  if (!about_window_ || !about_window_->isVisible()) {
+    about_window_ = new Form2();
+    about_window_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  about_window_->setWindowState(about_window_->windowState() & ~Qt::WindowMinimized);
+  about_window_->show();
+  about_window_->raise();
+  about_window_->activateWindow();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  if (exporting_)
+    event->ignore();
+  else
+    event->accept();
+}
+
+}  // namespace loopwright

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+#include "core/design_workspace.h"
+#include "design/design_form.h"
+#include "ui/form2.h"
+#include "ui/result_text_box.h"
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace loopwright {
+
+/// Writes the saved values of the last design into a spreadsheet; throws RunTimeError when
+/// the spreadsheet fails.
+using ExportAction = std::function<void(const DesignWorkspace&)>;
+
+/// The main window: the microRNA and stem-loop boxes, the result box, the four command
+/// buttons and the menu. It owns the design workspace and runs every rule of the window
+/// as the handler of one of its controls' events.
+class Form1 final : public QMainWindow, public DesignForm {
+  Q_OBJECT
+
+ public:
+  explicit Form1(ExportAction export_action, QWidget* parent = nullptr);
+  ~Form1() override;
+  Form1(const Form1&) = delete;
+  Form1& operator=(const Form1&) = delete;
+
+  Text MirnaText() const override;
+  Text StemLoopText() const override;
+  ResultBox& Results() override { return *Text3; }
+  void ShowMessage(const Text& prompt) override;
+  void SetExportEnabled(bool enabled) override;
+
+  const DesignWorkspace& Workspace() const { return workspace_; }
+  /// The about window while it is open.
+  Form2* AboutWindow() const { return about_window_; }
+
+  QLineEdit* Text1 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  ResultTextBox* Text3 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLabel* Label4 = nullptr;
+  QLabel* Label5 = nullptr;
+  QLabel* Label6 = nullptr;
+  QLabel* Label7 = nullptr;
+  QLabel* Label8 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+  QPushButton* Command4 = nullptr;
+  QAction* end = nullptr;
+  QAction* about = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void ConnectHandlers();
+  void PlaceWindow();
+
+  /// Runs a handler; a run-time error stops it and is reported, and the program goes on.
+  void Run(void (Form1::*handler)());
+
+  void FormLoad();
+  void Text1Change();
+  void Text3Change();
+  void Command1Click();
+  void Command2Click();
+  void Command3Click();
+  void ExitClick();
+  void AboutClick();
+
+  DesignWorkspace workspace_;
+  ExportAction export_action_;
+  QPointer<Form2> about_window_;
+  bool exporting_ = false;
+};
+
+}  // namespace loopwright

@@ -1,0 +1,109 @@
+#include "ui/result_text_box.h"
+
+#include <QColor>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace loopwright {
+
+namespace {
+
+bool IsLineEndPair(TextView text, std::size_t index) {
+  return text[index] == u'\r' && index + 1 < text.size() && text[index + 1] == u'\n';
+}
+
+/// One paragraph break per line end: CR LF, a lone CR or a lone LF.
+QString DisplayText(TextView text) {
+  QString display;
+  display.reserve(static_cast<qsizetype>(text.size()));
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (IsLineEndPair(text, i)) ++i;
+    display.append(text[i] == u'\r' ? QChar(u'\n') : QChar(text[i]));
+  }
+  return display;
+}
+
+QColor ToQColor(Colour colour) {
+  return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                static_cast<int>((colour >> 16) & 0xFF));
+}
+
+}  // namespace
+
+ResultTextBox::ResultTextBox(QWidget* parent) : QTextEdit(parent) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFocusPolicy(Qt::StrongFocus);
+  setTabChangesFocus(true);
+  setAcceptRichText(false);
+  setUndoRedoEnabled(false);
+}
+
+void ResultTextBox::SetText(Text text) {
+  // The report is written by appending to the whole text again and again; while nothing is
+  // coloured, the widget only takes the new tail, which saves laying out the text anew.
+  const bool appends =
+      !coloured_ && text.size() >= text_.size() && TextView(text).starts_with(text_) &&
+      !(text_.ends_with(u'\r') && TextView(text).substr(text_.size()).starts_with(u'\n'));
+  if (appends) {
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(DisplayText(TextView(text).substr(text_.size())), QTextCharFormat());
+  } else {
+    // The document replaces its content in the default format; QTextEdit::setPlainText
+    // would give the new text the format at the caret, which may be a colour of the last
+    // report.
+    document()->setPlainText(DisplayText(text));
+    coloured_ = false;
+  }
+  text_ = std::move(text);
+  emit Changed();
+}
+
+void ResultTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }
+
+void ResultTextBox::SetSelStart(std::int32_t start) {
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(DocumentPosition(std::clamp(start, 0, Length())));
+  setTextCursor(cursor);
+}
+
+void ResultTextBox::SetSelLength(std::int32_t length) {
+  QTextCursor cursor = textCursor();
+  const std::int32_t start = TextPosition(cursor.selectionStart());
+  const std::int32_t end = start + std::clamp(length, 0, Length() - start);
+  cursor.setPosition(DocumentPosition(start));
+  cursor.setPosition(DocumentPosition(end), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+void ResultTextBox::SetSelColor(Colour colour) {
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return;
+  QTextCharFormat format;
+  format.setForeground(ToQColor(colour));
+  cursor.mergeCharFormat(format);
+  coloured_ = true;
+}
+
+int ResultTextBox::DocumentPosition(std::int32_t position) const {
+  // Each CR LF pair is one paragraph break; a position between CR and LF falls after it.
+  const auto end = static_cast<std::size_t>(std::clamp(position, 0, Length()));
+  int document_position = 0;
+  for (std::size_t i = 0; i < end; ++i) {
+    if (!(text_[i] == u'\n' && i > 0 && text_[i - 1] == u'\r')) ++document_position;
+  }
+  return document_position;
+}
+
+std::int32_t ResultTextBox::TextPosition(int document_position) const {
+  std::size_t i = 0;
+  for (int d = 0; d < document_position && i < text_.size(); ++d) {
+    i += IsLineEndPair(text_, i) ? 2 : 1;
+  }
+  return static_cast<std::int32_t>(i);
+}
+
+}  // namespace loopwright
