@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
-design, the command line's batch throughput and, where a display server can be started, the
-window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+design, the command line's batch throughput and, where Xvfb can give it a screen, the window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -62,13 +62,24 @@ with tempfile.TemporaryDirectory() as folder:
                      f"{records / seconds:,.0f} designs/s", f"{os.cpu_count()} cores",
                      f"{peak / 1024:.0f} MiB"])
 
-# The window, where Xvfb can give it a screen.
-window_bench = build / "bench/loopwright_window_bench"
-if window_bench.exists() and shutil.which("xvfb-run"):
-    run, _, peak = timed(["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", str(window_bench)])
-    for line in run.stdout.splitlines():
-        label, value = line.split(": ", 1)
-        rows.append([label, value, "", "Xvfb", f"{peak / 1024:.0f} MiB"])
+# The window on a virtual 96-dpi X screen.
+window = build / "ui/loopwright"
+if window.exists() and shutil.which("xvfb-run"):
+    run = subprocess.run([str(bench.parent / "scripts/measure-window")], capture_output=True,
+                         text=True, check=True, env={**os.environ, "BUILD": str(build)})
+    launches = sorted(int(ms) for ms in re.findall(r"viewable after (\d+) ms", run.stdout))
+    clicks = dict(re.findall(r"DesignClickBenchmark::(\w+)\(\):\s+([\d.]+) msecs", run.stdout))
+    memory = subprocess.run(
+        ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -dpi 96", "/usr/bin/time", "-f", "%M",
+         str(build / "tests/ui/design_click_benchmark"), "-iterations", "20"],
+        capture_output=True, text=True, check=True)
+    peak = int(memory.stderr.strip().splitlines()[-1])
+    rows.append(["window on screen after launch", f"{launches[len(launches) // 2]} ms",
+                 f"{launches[0]}-{launches[-1]} ms", f"median of {len(launches)} launches, Xvfb",
+                 f"{peak / 1024:.0f} MiB"])
+    rows.append(["Design click, example microRNA", f"{clicks['ClickToColouredReport']} ms",
+                 f"{clicks['ClickToPaintedReport']} ms with the repaint", "Xvfb",
+                 f"{peak / 1024:.0f} MiB"])
 
 print("| measure | engine | other | note | peak memory |")
 print("|---|---|---|---|---|")

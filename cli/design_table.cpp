@@ -63,12 +63,21 @@ std::vector<std::string> DesignTableRow(const std::string& name, const DesignWor
 }
 
 std::string TsvLine(const std::vector<std::string>& fields) {
+  std::size_t size = fields.size();
+  for (const std::string& field : fields) size += field.size();
   std::string line;
+  line.reserve(size);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) line += '\t';
-    for (char c : fields[i]) line += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    const std::size_t start = line.size();
+    line += fields[i];
+    for (std::size_t at = line.find_first_of("\t\r\n", start); at != std::string::npos;
+         at = line.find_first_of("\t\r\n", at + 1)) {
+      line[at] = ' ';
+    }
   }
-  return line + '\n';
+  line += '\n';
+  return line;
 }
 
 std::string CsvLine(const std::vector<std::string>& fields) {
