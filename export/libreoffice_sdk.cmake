@@ -74,3 +74,8 @@ target_link_libraries(loopwright_uno INTERFACE
 # The libraries live with the office, not on the loader's default path.
 target_link_options(loopwright_uno INTERFACE
   LINKER:-rpath-link,${program} LINKER:-rpath,${program})
+# Remote objects are the bridge's proxies, whose vtables the bridge builds at run time: the
+# sanitizer's type check of virtual calls cannot know them.
+if(LOOPWRIGHT_SANITIZE)
+  target_compile_options(loopwright_uno INTERFACE -fno-sanitize=vptr)
+endif()
