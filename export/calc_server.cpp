@@ -4,14 +4,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <map>
-#include <optional>
-#include <stdexcept>
-#include <string>
-#include <system_error>
-#include <thread>
-#include <utility>
-
 #include <com/sun/star/awt/XTopWindow.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -32,7 +24,14 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <cppuhelper/implbase1.hxx>
+#include <map>
+#include <optional>
 #include <rtl/ref.hxx>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "export/export_errors.h"
 #include "export/office_process.h"
@@ -119,8 +118,8 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       stop_watching();
-      throw CannotStartError("it did not answer within " + Seconds(options.connect_bound) +
-                             " (" + last_answer + ").");
+      throw CannotStartError("it did not answer within " + Seconds(options.connect_bound) + " (" +
+                             last_answer + ").");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -154,7 +153,8 @@ struct Session {
     StopWatching();
     active_workbook = workbook;
     close_watch = new CloseWatch;
-    Reference<css::lang::XComponent>(workbook, UNO_QUERY_THROW)->addEventListener(close_watch.get());
+    Reference<css::lang::XComponent>(workbook, UNO_QUERY_THROW)
+        ->addEventListener(close_watch.get());
   }
 
   void StopWatching() noexcept {
@@ -242,8 +242,8 @@ class CalcServer final : public AutomationServer {
     return Guarded(entry.session.get(), [&] {
       css::uno::Sequence<css::beans::PropertyValue> arguments(options_.hidden ? 1 : 0);
       if (options_.hidden) {
-        arguments.getArray()[0] = css::beans::PropertyValue(
-            "Hidden", 0, css::uno::Any(true), css::beans::PropertyState_DIRECT_VALUE);
+        arguments.getArray()[0] = css::beans::PropertyValue("Hidden", 0, css::uno::Any(true),
+                                                            css::beans::PropertyState_DIRECT_VALUE);
       }
       const Reference<css::sheet::XSpreadsheetDocument> workbook(
           entry.session->desktop->loadComponentFromURL("private:factory/scalc", "_blank", 0,

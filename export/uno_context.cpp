@@ -1,9 +1,8 @@
 #include "export/uno_context.h"
 
-#include <mutex>
-
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <mutex>
 #include <rtl/bootstrap.hxx>
 
 namespace loopwright {
@@ -19,11 +18,10 @@ css::uno::Reference<css::uno::XComponentContext> LocalUnoContext() {
   if (!context->is()) {
     // Without it the bootstrap looks for its files beside this program and crashes instead
     // of throwing. Set in-process, so the environment stays untouched for other threads.
-    rtl::Bootstrap::set(
-        "URE_BOOTSTRAP",
-        rtl::OUString::createFromAscii(
-            (std::string("vnd.sun.star.pathname:") + OfficeProgramFolder + "/fundamentalrc")
-                .c_str()));
+    rtl::Bootstrap::set("URE_BOOTSTRAP",
+                        rtl::OUString::createFromAscii((std::string("vnd.sun.star.pathname:") +
+                                                        OfficeProgramFolder + "/fundamentalrc")
+                                                           .c_str()));
     *context = cppu::defaultBootstrap_InitialComponentContext();
   }
   return *context;

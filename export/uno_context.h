@@ -1,9 +1,8 @@
 #pragma once
 
-#include <string>
-
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <rtl/ustring.hxx>
+#include <string>
 
 #include "core/text.h"
 
@@ -18,8 +17,7 @@ css::uno::Reference<css::uno::XComponentContext> LocalUnoContext();
 
 /// Asks the office listening on the pipe for its context, once. Throws
 /// css::connection::NoConnectException when nothing listens there yet.
-css::uno::Reference<css::uno::XComponentContext> ResolveOfficeContext(
-    const std::string& pipe_name);
+css::uno::Reference<css::uno::XComponentContext> ResolveOfficeContext(const std::string& pipe_name);
 
 rtl::OUString ToOUString(const Text& text);
 Text ToText(const rtl::OUString& text);

@@ -1,9 +1,6 @@
 #include "tests/export/calc_reader.h"
 
 #include <chrono>
-#include <stdexcept>
-#include <thread>
-
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -19,6 +16,8 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <stdexcept>
+#include <thread>
 
 #include "export/uno_context.h"
 
@@ -35,8 +34,7 @@ Reference<css::frame::XDesktop2> Desktop(const std::string& pipe_name) {
   return css::frame::Desktop::create(ResolveOfficeContext(pipe_name));
 }
 
-std::vector<Reference<css::sheet::XSpreadsheetDocument>> Workbooks(
-    const std::string& pipe_name) {
+std::vector<Reference<css::sheet::XSpreadsheetDocument>> Workbooks(const std::string& pipe_name) {
   std::vector<Reference<css::sheet::XSpreadsheetDocument>> workbooks;
   const auto components = Desktop(pipe_name)->getComponents()->createEnumeration();
   while (components->hasMoreElements()) {
@@ -100,8 +98,8 @@ WorkbookView CalcReader::Read(const std::string& title) const {
 
   const Reference<css::sheet::XSheetCellCursor> cursor = sheet->createCursor();
   Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
-  const auto end = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)
-                       ->getRangeAddress();
+  const auto end =
+      Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
   view.used_rows = end.EndRow + 1;
   view.used_columns = end.EndColumn + 1;
 

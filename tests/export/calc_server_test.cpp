@@ -45,8 +45,7 @@ void ExpectWorkedDesignCells(const WorkbookView& workbook) {
 /// points: after the workbook is added, and before a chosen cell is put.
 class InterceptingServer final : public AutomationServer {
  public:
-  explicit InterceptingServer(std::unique_ptr<AutomationServer> inner)
-      : inner_(std::move(inner)) {}
+  explicit InterceptingServer(std::unique_ptr<AutomationServer> inner) : inner_(std::move(inner)) {}
 
   std::function<void()> after_add_workbook = [] {};
   int put_to_intercept = -1;
@@ -83,8 +82,7 @@ class InterceptingServer final : public AutomationServer {
   int puts_ = 0;
 };
 
-void ExpectError(const std::function<void()>& action, int number,
-                 const std::string& description) {
+void ExpectError(const std::function<void()>& action, int number, const std::string& description) {
   try {
     action();
     ADD_FAILURE() << "no error; expected " << number << " " << description;
@@ -225,8 +223,9 @@ TEST(CalcExportStart, FailsAtTheFirstStepWhenTheOfficeCannotBeReached) {
       {{"/bin/sleep", "5"},
        "LibreOffice Calc could not be started: it did not answer within 1 s (nothing "
        "answered)."},
-      {{}, "LibreOffice Calc could not be started: it did not answer within 1 s (nothing "
-           "answered)."},
+      {{},
+       "LibreOffice Calc could not be started: it did not answer within 1 s (nothing "
+       "answered)."},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.description);

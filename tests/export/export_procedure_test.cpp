@@ -25,10 +25,14 @@ std::vector<std::string> Without(const std::vector<std::string>& log,
 /// The whole conversation of a successful export of the worked design: application 1,
 /// workbooks 2, workbook 3, worksheets 4, worksheet 5, then one range per cell.
 std::vector<std::string> ExpectedConversation() {
-  std::vector<std::string> script = {
-      "CreateApplication() = 1",     "Workbooks(1) = 2", "AddWorkbook(2) = 3", "Release(2)",
-      "SetVisible(1, true)",         "Worksheets(1) = 4",
-      "WorksheetByName(4, sheet1) = 5", "Release(4)"};
+  std::vector<std::string> script = {"CreateApplication() = 1",
+                                     "Workbooks(1) = 2",
+                                     "AddWorkbook(2) = 3",
+                                     "Release(2)",
+                                     "SetVisible(1, true)",
+                                     "Worksheets(1) = 4",
+                                     "WorksheetByName(4, sheet1) = 5",
+                                     "Release(4)"};
   int range = 6;
   for (const ExpectedCell& cell : WorkedDesignCells) {
     const std::string id = std::to_string(range++);

@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
   try {
     ExportToSpreadsheet(workspace);
   } catch (const RunTimeError& error) {
-    std::cerr << "export_to_calc: error " << error.Number() << ": " << error.Description()
-              << '\n';
+    std::cerr << "export_to_calc: error " << error.Number() << ": " << error.Description() << '\n';
     return 1;
   }
   return 0;

@@ -28,8 +28,7 @@ std::filesystem::path TemporaryFolder() {
 bool HeadlessOffice::Installed() { return access(OfficeProgram, X_OK) == 0; }
 
 HeadlessOffice::HeadlessOffice()
-    : profile_(TemporaryFolder()),
-      pipe_name_("loopwright_test_" + profile_.filename().string()) {
+    : profile_(TemporaryFolder()), pipe_name_("loopwright_test_" + profile_.filename().string()) {
   pid_ = StartProcess({OfficeProgram, "--headless", "--invisible", "--nologo", "--norestore",
                        "--nodefault", "--nolockcheck",
                        "-env:UserInstallation=file://" + profile_.string(),
