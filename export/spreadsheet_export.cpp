@@ -45,10 +45,10 @@ class BrokenPipeSignalBlocked {
 }  // namespace
 
 void ExportToSpreadsheet(const DesignWorkspace& workspace) {
-  ExportToSpreadsheet(workspace, DefaultCalcOptions());
+  ExportToCalc(workspace, DefaultCalcOptions());
 }
 
-void ExportToSpreadsheet(const DesignWorkspace& workspace, const CalcOptions& options) {
+void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options) {
   // One export at a time: two at once could each start an office on the same pipe.
   static std::mutex one_export;
   const std::lock_guard lock(one_export);

@@ -13,7 +13,8 @@ namespace loopwright {
 /// including when LibreOffice Calc is not installed.
 void ExportToSpreadsheet(const DesignWorkspace& workspace);
 
-/// The same export against the office the options describe.
-void ExportToSpreadsheet(const DesignWorkspace& workspace, const CalcOptions& options);
+/// The same export against the office the options describe. A name of its own, so that
+/// ExportToSpreadsheet converts to a std::function without a cast.
+void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options);
 
 }  // namespace loopwright

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "export/export_errors.h"
@@ -15,13 +17,17 @@
 namespace loopwright {
 namespace {
 
-TEST(ExportToSpreadsheet, WritesTheWorkedDesignThroughTheLoadedModule) {
+// The window takes its export action as this function type.
+static_assert(std::is_convertible_v<decltype(&ExportToSpreadsheet),
+                                    std::function<void(const DesignWorkspace&)>>);
+
+TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   if (!HeadlessOffice::Installed()) GTEST_SKIP() << "LibreOffice is not installed";
   HeadlessOffice office;
   const CalcReader reader(office.PipeName());
   const auto before = reader.Titles();
 
-  ExportToSpreadsheet(WorkedDesign(), office.Options());
+  ExportToCalc(WorkedDesign(), office.Options());
 
   std::vector<std::string> added;
   for (const std::string& title : reader.Titles()) {
@@ -36,12 +42,12 @@ TEST(ExportToSpreadsheet, WritesTheWorkedDesignThroughTheLoadedModule) {
   EXPECT_EQ(workbook.used_columns, 5);
 }
 
-TEST(ExportToSpreadsheet, ErrorsOfTheModuleReachTheCallerWithTheirNumber) {
+TEST(ExportToCalc, ErrorsOfTheModuleReachTheCallerWithTheirNumber) {
   CalcOptions options;
   options.pipe_name = "loopwright_test_nobody_listens";
   options.office_command = {"/bin/false"};
   try {
-    ExportToSpreadsheet(WorkedDesign(), options);
+    ExportToCalc(WorkedDesign(), options);
     FAIL() << "exported without an office";
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Number(), CannotCreateApplicationErrorNumber);
