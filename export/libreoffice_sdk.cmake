@@ -25,6 +25,7 @@ endif()
 set(uno_types
   com.sun.star.awt.XTopWindow
   com.sun.star.awt.XWindow
+  com.sun.star.awt.XWindow2
   com.sun.star.beans.PropertyValue
   com.sun.star.bridge.UnoUrlResolver
   com.sun.star.connection.NoConnectException

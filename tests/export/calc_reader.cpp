@@ -1,10 +1,13 @@
 #include "tests/export/calc_reader.h"
 
 #include <chrono>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/sheet/XCellRangeAddressable.hpp>
@@ -92,6 +95,11 @@ WorkbookView CalcReader::Read(const std::string& title) const {
   view.title = title;
   view.has_location = Reference<css::frame::XModel>(workbook, UNO_QUERY_THROW)->getURL() != "";
   view.modified = Reference<css::util::XModifiable>(workbook, UNO_QUERY_THROW)->isModified();
+  const Reference<css::frame::XModel> model(workbook, UNO_QUERY_THROW);
+  view.visible =
+      Reference<css::awt::XWindow2>(model->getCurrentController()->getFrame()->getContainerWindow(),
+                                    UNO_QUERY_THROW)
+          ->isVisible();
   const auto sheet = FirstSheet(workbook);
   view.first_sheet_name =
       ToUtf8String(Reference<css::container::XNamed>(sheet, UNO_QUERY_THROW)->getName());

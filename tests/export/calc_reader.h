@@ -12,6 +12,8 @@ struct WorkbookView {
   std::string title;
   bool has_location = false;
   bool modified = false;
+  /// Whether the workbook's window is shown.
+  bool visible = false;
   std::string first_sheet_name;
   /// Last used row and column of the first sheet, 1-based.
   int used_rows = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -126,6 +127,23 @@ TEST_F(CalcExport, WritesTheWorkedDesignIntoANewUntitledUnsavedWorkbook) {
   EXPECT_EQ(workbook.title.rfind("Untitled", 0), 0u) << workbook.title;
   EXPECT_FALSE(workbook.has_location) << "never saved";
   EXPECT_TRUE(workbook.modified) << "left with unsaved changes";
+  EXPECT_FALSE(workbook.visible) << "kept hidden, as asked";
+  ExpectWorkedDesignCells(workbook);
+}
+
+TEST_F(CalcExport, ShowsTheWorkbookWhenTheOfficeCanShowWindows) {
+  if (!std::filesystem::exists("/usr/lib/libreoffice/program/libvclplug_genlo.so")) {
+    GTEST_SKIP() << "this LibreOffice is built without windows";
+  }
+  const auto before = reader_->Titles();
+  CalcOptions options = office_->Options();
+  options.hidden = false;
+  RunExport(*MakeCalcServer(options), WorkedDesign());
+
+  const auto added = NewTitles(before, reader_->Titles());
+  ASSERT_EQ(added.size(), 1u);
+  const WorkbookView workbook = reader_->Read(added[0]);
+  EXPECT_TRUE(workbook.visible);
   ExpectWorkedDesignCells(workbook);
 }
 
