@@ -1,5 +1,7 @@
 #include "export/uno_context.h"
 
+#include <signal.h>
+
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <mutex>
@@ -8,6 +10,36 @@
 namespace loopwright {
 
 namespace css = com::sun::star;
+
+namespace {
+
+/// Blocks SIGPIPE in the calling thread while it lives. A connection's reader and writer
+/// threads start from the thread that connects and keep its mask, so a write to an office
+/// that has just died fails with an error instead of ending the whole program.
+class BrokenPipeSignalBlocked {
+ public:
+  BrokenPipeSignalBlocked() {
+    sigemptyset(&broken_pipe_);
+    sigaddset(&broken_pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &broken_pipe_, &previous_);
+  }
+  BrokenPipeSignalBlocked(const BrokenPipeSignalBlocked&) = delete;
+  BrokenPipeSignalBlocked& operator=(const BrokenPipeSignalBlocked&) = delete;
+  ~BrokenPipeSignalBlocked() {
+    if (sigismember(&previous_, SIGPIPE) == 0) {
+      const timespec no_wait{};
+      while (sigtimedwait(&broken_pipe_, nullptr, &no_wait) == SIGPIPE) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  sigset_t broken_pipe_;
+  sigset_t previous_;
+};
+
+}  // namespace
 
 css::uno::Reference<css::uno::XComponentContext> LocalUnoContext() {
   static std::mutex mutex;
@@ -29,6 +61,7 @@ css::uno::Reference<css::uno::XComponentContext> LocalUnoContext() {
 
 css::uno::Reference<css::uno::XComponentContext> ResolveOfficeContext(
     const std::string& pipe_name) {
+  const BrokenPipeSignalBlocked for_the_connection_threads;
   const auto resolver = css::bridge::UnoUrlResolver::create(LocalUnoContext());
   const rtl::OUString url = "uno:pipe,name=" + rtl::OUString::createFromAscii(pipe_name.c_str()) +
                             ";urp;StarOffice.ComponentContext";

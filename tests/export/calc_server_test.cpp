@@ -226,6 +226,14 @@ TEST(CalcExportOfficeEnded, OfficeKilledDuringTheExportGivesConnectionLost) {
   ExpectError([&] { RunExport(server, WorkedDesign()); }, ConnectionLostErrorNumber,
               "The connection to LibreOffice Calc was lost: the office ended or crashed during "
               "the export.");
+
+  // The program goes on, and the next export reaches the office started anew.
+  HeadlessOffice restarted;
+  const CalcReader reader_of_restarted(restarted.PipeName());
+  RunExport(*MakeCalcServer(restarted.Options()), WorkedDesign());
+  const auto titles = reader_of_restarted.Titles();
+  ASSERT_EQ(titles.size(), 1u);
+  ExpectWorkedDesignCells(reader_of_restarted.Read(titles[0]));
 }
 
 // Starting fails fast when the office cannot run, and within the bound when it never answers.
