@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -16,9 +18,41 @@ namespace loopwright {
 namespace {
 
 constexpr char OfficeProgram[] = "/usr/lib/libreoffice/program/soffice";
+constexpr char FolderPrefix[] = "loopwright-office-";
+/// Written into the profile folder: the test's process id, then the office's.
+constexpr char OwnersFile[] = "owners";
+
+/// A zombie counts as ended: nobody may be left to reap it.
+bool Running(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/stat");
+  std::string id, name, state;
+  return status >> id >> name >> state && state != "Z";
+}
+
+/// Ends the offices of test processes that died without ending them (a crash or an abort
+/// skips the destructor), so that they do not pile up run after run.
+void EndOfficesOfDeadTests() {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(FolderPrefix, 0) != 0) continue;
+    std::ifstream owners(entry.path() / OwnersFile);
+    pid_t test = 0;
+    pid_t office = 0;
+    if (!(owners >> test >> office) || Running(test)) continue;
+    // Only a process started with this very profile is ended, whatever reuses its id.
+    std::ifstream command_line("/proc/" + std::to_string(office) + "/cmdline");
+    const std::string command((std::istreambuf_iterator<char>(command_line)), {});
+    if (command.find(entry.path().string()) != std::string::npos) kill(-office, SIGKILL);
+    std::filesystem::remove_all(entry.path(), error);
+  }
+}
 
 std::filesystem::path TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "loopwright-office-XXXXXX");
+  EndOfficesOfDeadTests();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / (std::string(FolderPrefix) + "XXXXXX"));
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   return pattern;
 }
@@ -33,6 +67,7 @@ HeadlessOffice::HeadlessOffice()
                        "--nodefault", "--nolockcheck",
                        "-env:UserInstallation=file://" + profile_.string(),
                        OfficeAcceptArgument(pipe_name_)});
+  std::ofstream(profile_ / OwnersFile) << getpid() << ' ' << pid_ << '\n';
 }
 
 HeadlessOffice::~HeadlessOffice() {
