@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <future>
 
-#include "ui/unavailable_export.h"
+#include "core/run_time_error.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -109,9 +109,11 @@ void ExportButtonTest::ErrorIsReported_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QString>("description");
 
-  QTest::newRow("spreadsheet unavailable")
-      << ExportAction(UnavailableExport) << "429"
-      << "The spreadsheet export is not available in this build";
+  QTest::newRow("spreadsheet not installed")
+      << ExportAction([](const DesignWorkspace&) {
+           throw RunTimeError(429, "The spreadsheet application is not installed");
+         })
+      << "429" << "The spreadsheet application is not installed";
   QTest::newRow("failing cell write")
       << ExportAction([](const DesignWorkspace&) { throw RunTimeError(1004, "Cell write failed"); })
       << "1004"

@@ -1,0 +1,40 @@
+#include "export/spreadsheet_export.h"
+
+#include <exception>
+#include <mutex>
+#include <new>
+
+#include "export/calc_module.h"
+#include "export/export_errors.h"
+#include "export/export_procedure.h"
+
+namespace loopwright {
+
+namespace {
+
+constexpr int OutOfMemoryErrorNumber = 7;
+
+}  // namespace
+
+void ExportToSpreadsheet(const DesignWorkspace& workspace) {
+  ExportToCalc(workspace, DefaultCalcOptions());
+}
+
+void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options) {
+  // One export at a time: two at once could each start an office on the same pipe.
+  static std::mutex one_export;
+  const std::lock_guard lock(one_export);
+  try {
+    const std::unique_ptr<AutomationServer> server = LoadCalcServer(options, CalcModulePaths());
+    RunExport(*server, workspace);
+  } catch (const RunTimeError&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw RunTimeError(OutOfMemoryErrorNumber, "Out of memory");
+  } catch (const std::exception& error) {
+    // The window and the command line report run-time errors only.
+    throw RunTimeError(SpreadsheetCallErrorNumber, std::string("Export failed: ") + error.what());
+  }
+}
+
+}  // namespace loopwright

@@ -1,0 +1,109 @@
+#include "export/export_procedure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/export/scripted_server.h"
+#include "tests/export/worked_design.h"
+
+namespace loopwright {
+namespace {
+
+bool IsRelease(const std::string& entry) { return entry.rfind("Release(", 0) == 0; }
+
+std::vector<std::string> Without(const std::vector<std::string>& log,
+                                 bool (*predicate)(const std::string&)) {
+  std::vector<std::string> kept;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(kept),
+               [&](const std::string& entry) { return !predicate(entry); });
+  return kept;
+}
+
+/// The whole conversation of a successful export of the worked design: application 1,
+/// workbooks 2, workbook 3, worksheets 4, worksheet 5, then one range per cell.
+std::vector<std::string> ExpectedConversation() {
+  std::vector<std::string> script = {"CreateApplication() = 1",
+                                     "Workbooks(1) = 2",
+                                     "AddWorkbook(2) = 3",
+                                     "Release(2)",
+                                     "SetVisible(1, true)",
+                                     "Worksheets(1) = 4",
+                                     "WorksheetByName(4, sheet1) = 5",
+                                     "Release(4)"};
+  int range = 6;
+  for (const ExpectedCell& cell : WorkedDesignCells) {
+    const std::string id = std::to_string(range++);
+    script.push_back("Cells(5) = " + id);
+    script.push_back("PutCell(" + id + ", " + std::to_string(cell.row) + ", " +
+                     std::to_string(cell.column) + ", " + ToUtf8(cell.value) + ")");
+    script.push_back("Release(" + id + ")");
+  }
+  script.insert(script.end(), {"Release(5)", "Release(3)", "Release(1)"});
+  return script;
+}
+
+TEST(RunExport, WritesTheTwentySevenCellsInTableOrderAndReleasesInOrder) {
+  ScriptedServer server;
+  RunExport(server, WorkedDesign());
+
+  EXPECT_EQ(server.log, ExpectedConversation());
+  std::map<std::pair<int, int>, Text> expected_sheet;
+  for (const ExpectedCell& cell : WorkedDesignCells) {
+    expected_sheet[{cell.row, cell.column}] = cell.value;
+  }
+  EXPECT_EQ(server.cells, expected_sheet) << "no other cell is touched";
+}
+
+// Every call of the conversation is made to fail in turn: the export stops at that call,
+// keeps the cells already written, releases each reference it holds exactly once (the
+// newest first) and hands the server's error on unchanged.
+TEST(RunExport, FirstFailingCallEndsTheExportOnEveryPath) {
+  const std::vector<std::string> calls = Without(ExpectedConversation(), IsRelease);
+  const DesignWorkspace workspace = WorkedDesign();
+
+  for (std::size_t failing = 0; failing < calls.size(); ++failing) {
+    SCOPED_TRACE("failing call " + calls[failing]);
+    ScriptedServer server;
+    server.fail_at = failing;
+    try {
+      RunExport(server, workspace);
+      ADD_FAILURE() << "the export went on past the failing call";
+    } catch (const RunTimeError& error) {
+      EXPECT_EQ(error.Number(), 1004);
+      EXPECT_EQ(error.Description(), "Method 'Range' of object '_Worksheet' failed");
+    }
+
+    const std::vector<std::string> made = Without(server.log, IsRelease);
+    ASSERT_EQ(made.size(), failing + 1);
+    for (std::size_t call = 0; call < failing; ++call) EXPECT_EQ(made[call], calls[call]);
+    const std::string failed = calls[failing].substr(0, calls[failing].find(" = "));
+    EXPECT_EQ(made.back(), failed + " failed");
+
+    const auto failed_entry = std::find(server.log.begin(), server.log.end(), made.back());
+    std::vector<ServerObject> released_after;
+    for (auto entry = failed_entry + 1; entry != server.log.end(); ++entry) {
+      ASSERT_TRUE(IsRelease(*entry)) << *entry << " after the failing call";
+      released_after.push_back(static_cast<ServerObject>(std::stoul(entry->substr(8))));
+    }
+    EXPECT_TRUE(std::is_sorted(released_after.rbegin(), released_after.rend()));
+    for (const ServerObject object : server.issued) {
+      EXPECT_EQ(server.release_count[object], 1) << "object " << object;
+    }
+    EXPECT_EQ(server.release_count.size(), server.issued.size());
+
+    const auto puts_before = static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(failing),
+                      [](const std::string& call) { return call.rfind("PutCell", 0) == 0; }));
+    ASSERT_EQ(server.cells.size(), puts_before) << "cells written so far stay";
+    for (std::size_t cell = 0; cell < puts_before; ++cell) {
+      const ExpectedCell& expected = WorkedDesignCells[cell];
+      EXPECT_EQ(ToUtf8(server.cells[{expected.row, expected.column}]), ToUtf8(expected.value));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace loopwright
