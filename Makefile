@@ -32,6 +32,7 @@ test: build
 
 bench: CMAKE_FLAGS += -DLOOPWRIGHT_BUILD_BENCH=ON
 bench: build
+	@scripts/install-deps bench
 	@python3 bench/run_all.py $(BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.
