@@ -37,11 +37,6 @@ struct BatchDesigner::Outcome {
   std::vector<std::string> row;   ///< the table row, for xlsx
 };
 
-bool LooksLikeMirnaName(std::string_view text) {
-  return text.find('-') != std::string_view::npos &&
-         text.find_first_of(" \t") == std::string_view::npos;
-}
-
 BatchDesigner::BatchDesigner(BatchSettings settings, std::ostream& out, std::ostream& err,
                              XlsxTable* xlsx)
     : settings_(std::move(settings)), out_(out), err_(err), xlsx_(xlsx) {

@@ -61,7 +61,4 @@ class BatchDesigner {
   std::uint64_t failed_ = 0;
 };
 
-/// Whether a text is meant as a microRNA name rather than a sequence: "hsa-miR-21-5p".
-bool LooksLikeMirnaName(std::string_view text);
-
 }  // namespace loopwright

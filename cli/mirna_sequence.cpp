@@ -58,4 +58,9 @@ MirnaSequence ReadMirnaSequence(std::string_view utf8) {
   return result;
 }
 
+bool LooksLikeMirnaName(std::string_view text) {
+  return text.find('-') != std::string_view::npos &&
+         text.find_first_of(" \t") == std::string_view::npos;
+}
+
 }  // namespace loopwright

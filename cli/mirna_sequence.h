@@ -17,4 +17,7 @@ struct MirnaSequence {
 /// blanks are ignored. Any other character, or fewer letters than a design needs, is refused.
 MirnaSequence ReadMirnaSequence(std::string_view utf8);
 
+/// Whether a text is meant as a microRNA name rather than a sequence: "hsa-miR-21-5p".
+bool LooksLikeMirnaName(std::string_view text);
+
 }  // namespace loopwright

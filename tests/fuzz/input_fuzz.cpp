@@ -6,7 +6,6 @@
 #include <sstream>
 #include <string>
 
-#include "cli/batch_designer.h"
 #include "cli/mirna_sequence.h"
 #include "cli/record_reader.h"
 #include "cli/reference_set.h"
