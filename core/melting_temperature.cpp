@@ -129,8 +129,8 @@ double ReadTm(TextView tm_text) {
   return value;
 }
 
-void CalcTm(DesignWorkspace& workspace, Text text) {
-  CleanSequence(workspace, std::move(text));
+void CalcTm(DesignWorkspace& workspace, TextView text) {
+  CleanSequence(workspace, text);
   const Text& sequence = workspace.CleanSeq;
   const std::int16_t n = workspace.SeqLen;
   workspace.TmText.assign(1, u'0');

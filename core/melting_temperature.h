@@ -5,8 +5,8 @@
 namespace loopwright {
 
 /// Nearest-neighbour Tm of the text paired with its complement, stored in TmText as a
-/// "0.0" text. Cleans its argument first (CleanSeq, SeqLen and the counts change).
-void CalcTm(DesignWorkspace& workspace, Text text);
+/// "0.0" text. Cleans a copy of its argument first (CleanSeq, SeqLen and the counts change).
+void CalcTm(DesignWorkspace& workspace, TextView text);
 
 /// The "0.0" text of a value: one decimal, halves away from zero, "-" before a negative value.
 Text FormatTm(double celsius);

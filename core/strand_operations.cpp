@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "core/run_time_error.h"
 
@@ -45,6 +46,13 @@ constexpr std::array<std::uint8_t, 128> LetterIndex = [] {
   return index;
 }();
 
+/// Whether the text is part of the field: the operation would overwrite what it reads.
+bool Within(TextView text, const Text& field) {
+  const std::less<const char16_t*> before;
+  return !text.empty() && !before(text.data(), field.data()) &&
+         before(text.data(), field.data() + field.size());
+}
+
 }  // namespace
 
 Text UpperCaseAscii(Text text) {
@@ -59,7 +67,8 @@ void ConvertRnaToDna(DesignWorkspace& workspace, Text text) {
   workspace.CleanSeq = std::move(text);
 }
 
-void CleanSequence(DesignWorkspace& workspace, Text text) {
+void CleanSequence(DesignWorkspace& workspace, TextView text) {
+  if (Within(text, workspace.CleanSeq)) return CleanSequence(workspace, Text(text));
   workspace.CountA = workspace.CountT = workspace.CountC = workspace.CountG = 0;
   // Any count past 32767 implies a length past it, and only a text longer than that can
   // have one: check it before CleanSeq and SeqLen are touched.
@@ -88,7 +97,11 @@ void CleanSequence(DesignWorkspace& workspace, Text text) {
   workspace.SeqLen = static_cast<std::int16_t>(next);
 }
 
-void BuildStrands(DesignWorkspace& workspace, Text text) {
+void BuildStrands(DesignWorkspace& workspace, TextView text) {
+  if (Within(text, workspace.ComplementSeq) || Within(text, workspace.ReverseSeq) ||
+      Within(text, workspace.RevCompSeq)) {
+    return BuildStrands(workspace, Text(text));
+  }
   // The position runs once past the last character, so 32767 characters already overflow.
   CheckedInt16(static_cast<long long>(text.size()) + 1);
   ComplementInto(workspace.ComplementSeq, text);

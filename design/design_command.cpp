@@ -34,7 +34,7 @@ ForwardSearch ForwardPrimerSearch(DesignWorkspace& workspace, const Text& dna_fo
   // Candidates grow from the region's 3' end; k ends at n + 1 when none reaches the target.
   std::int16_t k = 1;
   for (; k <= n; k = CheckedInt16(k + 1)) {
-    CalcTm(workspace, region.substr(n - k));
+    CalcTm(workspace, TextView(region).substr(n - k));
     if (ReachesTarget(workspace)) break;
   }
 

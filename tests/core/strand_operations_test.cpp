@@ -107,6 +107,23 @@ TEST(BuildStrands, DerivesComplementReverseAndReverseComplement) {
   }
 }
 
+TEST(StrandOperations, ReadTheirTextBeforeWritingTheFieldItCameFrom) {
+  DesignWorkspace workspace;
+  workspace.CleanSeq = u"acgtnacgtacgtacgtacgt";
+  CleanSequence(workspace, workspace.CleanSeq);
+  EXPECT_EQ(workspace.CleanSeq, u"ACGTACGTACGTACGTACGT");
+  EXPECT_EQ(workspace.SeqLen, 20);
+
+  for (Text DesignWorkspace::*field :
+       {&DesignWorkspace::ComplementSeq, &DesignWorkspace::ReverseSeq, &DesignWorkspace::RevCompSeq}) {
+    workspace.*field = u"AACCGGTTAACCGGTTAACCGGTTA";
+    BuildStrands(workspace, workspace.*field);
+    EXPECT_EQ(workspace.ComplementSeq, u"TTGGCCAATTGGCCAATTGGCCAAT");
+    EXPECT_EQ(workspace.ReverseSeq, u"ATTGGCCAATTGGCCAATTGGCCAA");
+    EXPECT_EQ(workspace.RevCompSeq, u"TAACCGGTTAACCGGTTAACCGGTT");
+  }
+}
+
 TEST(BuildStrands, TextsOf32767CharactersOrMoreOverflow) {
   DesignWorkspace workspace;
   BuildStrands(workspace, Text(32766, u'A'));
