@@ -37,25 +37,35 @@ Reference<css::frame::XDesktop2> Desktop(const std::string& pipe_name) {
   return css::frame::Desktop::create(ResolveOfficeContext(pipe_name));
 }
 
-std::vector<Reference<css::sheet::XSpreadsheetDocument>> Workbooks(const std::string& pipe_name) {
-  std::vector<Reference<css::sheet::XSpreadsheetDocument>> workbooks;
-  const auto components = Desktop(pipe_name)->getComponents()->createEnumeration();
-  while (components->hasMoreElements()) {
-    const Reference<css::sheet::XSpreadsheetDocument> workbook(components->nextElement(),
-                                                               UNO_QUERY);
-    if (workbook.is()) workbooks.push_back(workbook);
-  }
-  return workbooks;
-}
-
 std::string Title(const Reference<css::sheet::XSpreadsheetDocument>& workbook) {
   return ToUtf8String(Reference<css::frame::XTitle>(workbook, UNO_QUERY_THROW)->getTitle());
 }
 
+/// The office's workbooks with their titles. A document that an earlier test closed can
+/// still be listed while it goes away; it has no title to read and is left out.
+std::vector<std::pair<std::string, Reference<css::sheet::XSpreadsheetDocument>>> Workbooks(
+    const std::string& pipe_name) {
+  std::vector<std::pair<std::string, Reference<css::sheet::XSpreadsheetDocument>>> workbooks;
+  const auto components = Desktop(pipe_name)->getComponents()->createEnumeration();
+  while (components->hasMoreElements()) {
+    Reference<css::sheet::XSpreadsheetDocument> workbook;
+    try {
+      workbook.set(components->nextElement(), UNO_QUERY);
+    } catch (const css::uno::Exception&) {
+      break;  // the list changed under the enumeration
+    }
+    try {
+      if (workbook.is()) workbooks.emplace_back(Title(workbook), workbook);
+    } catch (const css::uno::RuntimeException&) {
+    }
+  }
+  return workbooks;
+}
+
 Reference<css::sheet::XSpreadsheetDocument> Find(const std::string& pipe_name,
                                                  const std::string& title) {
-  for (const auto& workbook : Workbooks(pipe_name)) {
-    if (Title(workbook) == title) return workbook;
+  for (const auto& [name, workbook] : Workbooks(pipe_name)) {
+    if (name == title) return workbook;
   }
   throw std::runtime_error("no workbook titled " + title);
 }
@@ -85,7 +95,7 @@ CalcReader::CalcReader(const std::string& pipe_name) : pipe_name_(pipe_name) {
 
 std::vector<std::string> CalcReader::Titles() const {
   std::vector<std::string> titles;
-  for (const auto& workbook : Workbooks(pipe_name_)) titles.push_back(Title(workbook));
+  for (const auto& workbook : Workbooks(pipe_name_)) titles.push_back(workbook.first);
   return titles;
 }
 
