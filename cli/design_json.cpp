@@ -8,7 +8,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Saved(const TextHolder& holder) { return ToUtf8(holder.value_or(Text())); }
 
 Json& Resized(Json& array, std::size_t size) {
   if (!array.is_array() || array.size() != size) array = Json::array();
@@ -26,12 +25,12 @@ std::string DesignJsonWriter::Line(const std::string& name, const DesignWorkspac
     design_ = Json::object();
   }
   if (!name.empty()) design_["name"] = name;
-  design_["mirna"] = Saved(workspace.SavedMirna);
-  design_["rtPrimer"] = Saved(workspace.SavedRtPrimer);
-  design_["pcrTemplate"] = Saved(workspace.SavedTemplate);
+  design_["mirna"] = ToUtf8(HeldText(workspace.SavedMirna));
+  design_["rtPrimer"] = ToUtf8(HeldText(workspace.SavedRtPrimer));
+  design_["pcrTemplate"] = ToUtf8(HeldText(workspace.SavedTemplate));
   design_["templateComplement"] = ToUtf8(workspace.ComplementSeq);
   design_["forwardPrimer"] = ToUtf8(workspace.ForwardPrimer);
-  design_["forwardTm"] = Saved(workspace.SavedForwardTm);
+  design_["forwardTm"] = ToUtf8(HeldText(workspace.SavedForwardTm));
   design_["reversePrimer"] = ToUtf8(workspace.ReversePrimer);
   design_["reverseTm"] = ToUtf8(workspace.SavedReverseTm);
   design_["report"] = ToUtf8(box.TextRef());

@@ -4,7 +4,6 @@ namespace loopwright {
 
 namespace {
 
-std::string Saved(const TextHolder& holder) { return ToUtf8(holder.value_or(Text())); }
 
 }  // namespace
 
@@ -47,18 +46,18 @@ std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reacti
 std::vector<std::string> DesignTableRow(const std::string& name, const DesignWorkspace& workspace,
                                         const ForwardSearch& search,
                                         const std::vector<CrossReactivity>& cross_reactivity) {
-  const Text mirna = workspace.SavedMirna.value_or(Text());
+  const Text mirna = HeldText(workspace.SavedMirna);
   return {name,
           ToUtf8(mirna),
           std::to_string(mirna.size()),
-          Saved(workspace.SavedRtPrimer),
-          Saved(workspace.SavedForward),
-          Saved(workspace.SavedForwardTm),
-          std::to_string(workspace.SavedForward.value_or(Text()).size()),
-          Saved(workspace.SavedReverse),
+          ToUtf8(HeldText(workspace.SavedRtPrimer)),
+          ToUtf8(HeldText(workspace.SavedForward)),
+          ToUtf8(HeldText(workspace.SavedForwardTm)),
+          std::to_string(HeldText(workspace.SavedForward).size()),
+          ToUtf8(HeldText(workspace.SavedReverse)),
           ToUtf8(workspace.SavedReverseTm),
-          Saved(workspace.SavedTemplate),
-          DescribeForwardSearch(search, workspace.SavedForward.value_or(Text())),
+          ToUtf8(HeldText(workspace.SavedTemplate)),
+          DescribeForwardSearch(search, HeldText(workspace.SavedForward)),
           JoinCrossReactivity(cross_reactivity)};
 }
 

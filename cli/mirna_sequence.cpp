@@ -8,10 +8,12 @@ namespace loopwright {
 
 namespace {
 
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 /// The character at a position of the UTF-8 text, as written.
 std::string CharacterAt(std::string_view utf8, std::size_t offset) {
   std::size_t end = offset + 1;
-  while (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) ++end;
+  while (end < utf8.size() && IsContinuationByte(utf8[end])) ++end;
   return std::string(utf8.substr(offset, end - offset));
 }
 
@@ -20,8 +22,6 @@ std::string ControlName(unsigned char byte) {
   std::snprintf(name, sizeof name, "U+%04X", byte);
   return name;
 }
-
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 

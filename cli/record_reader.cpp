@@ -1,7 +1,9 @@
 #include "cli/record_reader.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "cli/folded.h"
 #include "core/text.h"
 
 namespace loopwright {
@@ -20,11 +22,6 @@ std::string Trim(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string Folded(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool EndsWith(const std::string& text, std::string_view suffix) {
   return text.size() >= suffix.size() && Folded(text.substr(text.size() - suffix.size())) == suffix;
 }
@@ -39,10 +36,14 @@ std::vector<std::string> PlainFields(const std::string& line, char delimiter) {
   return fields;
 }
 
-bool NamesColumn(const std::vector<std::string>& fields, const std::string& column) {
-  return std::any_of(fields.begin(), fields.end(), [&](const std::string& field) {
+/// Where a header names the column, letter case and blanks around it aside.
+std::optional<std::size_t> ColumnIndex(const std::vector<std::string>& header,
+                                       const std::string& column) {
+  const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& field) {
     return Folded(Trim(field)) == Folded(column);
   });
+  if (found == header.end()) return std::nullopt;
+  return static_cast<std::size_t>(found - header.begin());
 }
 
 }  // namespace
@@ -76,21 +77,16 @@ bool RecordReader::ReadLine() {
 
 void RecordReader::StartTable(char delimiter) {
   const std::vector<std::string> header = SplitRow(delimiter);
-  const auto find = [&](const std::string& column) {
-    return std::find_if(header.begin(), header.end(), [&](const std::string& field) {
-      return Folded(Trim(field)) == Folded(column);
-    });
-  };
-  const auto sequence = find(columns_.sequence);
-  if (sequence == header.end()) {
+  const std::optional<std::size_t> sequence = ColumnIndex(header, columns_.sequence);
+  if (!sequence) {
     std::string names;
     for (const std::string& field : header) names += (names.empty() ? "" : ", ") + Trim(field);
     Fail("no column '" + columns_.sequence + "' in the header (columns: " + names + ")");
   }
-  sequence_column_ = static_cast<std::size_t>(sequence - header.begin());
-  const auto name = find(columns_.name);
-  has_name_column_ = name != header.end();
-  name_column_ = static_cast<std::size_t>(name - header.begin());
+  sequence_column_ = *sequence;
+  const std::optional<std::size_t> name = ColumnIndex(header, columns_.name);
+  has_name_column_ = name.has_value();
+  name_column_ = name.value_or(0);
 }
 
 std::vector<std::string> RecordReader::SplitRow(char delimiter) {
@@ -134,8 +130,8 @@ std::optional<SequenceRecord> RecordReader::Next() {
     started_ = true;
     if (format_ == InputFormat::Auto) {
       if (IsHeader(line_)) format_ = InputFormat::Fasta;
-      else if (NamesColumn(PlainFields(line_, '\t'), columns_.sequence)) format_ = InputFormat::Tsv;
-      else if (NamesColumn(PlainFields(line_, ','), columns_.sequence)) format_ = InputFormat::Csv;
+      else if (ColumnIndex(PlainFields(line_, '\t'), columns_.sequence)) format_ = InputFormat::Tsv;
+      else if (ColumnIndex(PlainFields(line_, ','), columns_.sequence)) format_ = InputFormat::Csv;
       else format_ = InputFormat::Lines;
     }
     if (format_ == InputFormat::Tsv || format_ == InputFormat::Csv) {

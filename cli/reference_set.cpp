@@ -4,17 +4,12 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "cli/folded.h"
 #include "design/design_command.h"
 
 namespace loopwright {
 
 namespace {
-
-std::string Folded(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return folded;
-}
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);

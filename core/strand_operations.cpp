@@ -74,7 +74,7 @@ void CleanSequence(DesignWorkspace& workspace, TextView text) {
   // have one: check it before CleanSeq and SeqLen are touched.
   if (text.size() > 32767) {
     std::size_t letters = 0;
-    for (char16_t c : text) letters += Complement(UpperAscii(c)) != 0;
+    for (char16_t c : text) letters += c < 128 && LetterIndex[c] != NotALetter;
     CheckedInt16(static_cast<long long>(letters));
   }
 

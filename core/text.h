@@ -13,6 +13,9 @@ using TextView = std::u16string_view;
 /// Empty until first assigned, then always holds text.
 using TextHolder = std::optional<Text>;
 
+/// The text a holder holds; the empty text while it is still empty.
+inline Text HeldText(const TextHolder& holder) { return holder.value_or(Text()); }
+
 /// UTF-8 to UTF-16; malformed bytes become U+FFFD.
 Text FromUtf8(std::string_view utf8);
 

@@ -7,8 +7,6 @@ namespace {
 constexpr char16_t FivePrimeMark[] = u"5'-";
 constexpr char16_t ThreePrimeMark[] = u"-3'";
 
-Text Saved(const TextHolder& holder) { return holder.value_or(Text()); }
-
 Text LengthCell(const Text& sequence) {
   return DecimalText(static_cast<long long>(sequence.size())) + u" nt";
 }
@@ -31,12 +29,12 @@ void AddSequenceRows(std::vector<ExportCell>& cells, std::int16_t label_row, con
 std::vector<ExportCell> ExportCells(const DesignWorkspace& workspace) {
   std::vector<ExportCell> cells;
   cells.reserve(27);
-  AddSequenceRows(cells, 1, u"miRNA序列：", Saved(workspace.SavedMirna));
-  AddSequenceRows(cells, 3, u"逆转录引物序列：", Saved(workspace.SavedRtPrimer));
-  AddSequenceRows(cells, 5, u"PCR模板序列：", Saved(workspace.SavedTemplate));
-  AddSequenceRows(cells, 7, u"正向PCR引物序列：", Saved(workspace.SavedForward));
-  cells.push_back({8, 5, TmCell(Saved(workspace.SavedForwardTm))});
-  AddSequenceRows(cells, 9, u"反向PCR引物序列：", Saved(workspace.SavedReverse));
+  AddSequenceRows(cells, 1, u"miRNA序列：", HeldText(workspace.SavedMirna));
+  AddSequenceRows(cells, 3, u"逆转录引物序列：", HeldText(workspace.SavedRtPrimer));
+  AddSequenceRows(cells, 5, u"PCR模板序列：", HeldText(workspace.SavedTemplate));
+  AddSequenceRows(cells, 7, u"正向PCR引物序列：", HeldText(workspace.SavedForward));
+  cells.push_back({8, 5, TmCell(HeldText(workspace.SavedForwardTm))});
+  AddSequenceRows(cells, 9, u"反向PCR引物序列：", HeldText(workspace.SavedReverse));
   cells.push_back({10, 5, TmCell(workspace.SavedReverseTm)});
   return cells;
 }

@@ -46,12 +46,6 @@ TEST(RecordReader, EmptyInputHasNoRecords) {
   EXPECT_TRUE(ReadAll("\n \n\t\n").empty());
 }
 
-}  // namespace
-}  // namespace loopwright
-
-namespace loopwright {
-namespace {
-
 TEST(RecordReader, ReadsTablesByTheirHeader) {
   // TSV found by its header, CSV by its extension; quoted CSV fields hold commas and lines.
   const auto tsv = ReadAll("id\tName\tSEQUENCE\n1\thsa-miR-21-5p\tUAGCUUAUCAGACUGAUGUUGA\n"
