@@ -1,25 +1,17 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "cli/record_reader.h"
-#include "cli/reference_set.h"
+#include "batch/record_design.h"
+#include "cli/output_format.h"
 
 namespace loopwright {
 
-enum class OutputFormat { Report, Json, Tsv, Csv, Xlsx };
-
-class DesignJsonWriter;
-class XlsxTable;
-
-/// What a batch is asked for besides its records.
+/// What a batch is asked for besides its records and its writer.
 struct BatchSettings {
-  OutputFormat format = OutputFormat::Report;
-  bool lf_line_ends = false;  ///< reports on a terminal end their lines with LF alone
   /// Loads the reference set for microRNA names on first need; null when there is none.
   std::function<const ReferenceSet*()> reference;
   /// Lists cross-reactive microRNAs from this reference set when set.
@@ -27,15 +19,12 @@ struct BatchSettings {
   std::string species;  ///< the species of unnamed designs for the cross-reactivity check
 };
 
-/// Designs records and writes each result in input order: reports, JSON lines or table rows
-/// to the output, refusals and run-time errors to the error stream. Records are taken in
-/// chunks that all cores design at once, so memory stays flat for inputs of any size.
+/// Designs records and writes each result in input order through the writer; refusals and
+/// run-time errors go to the error stream. Records are taken in chunks that all cores design
+/// and format at once, so memory stays flat for inputs of any size.
 class BatchDesigner {
  public:
-  /// Table formats write their header at once; xlsx goes to `xlsx` instead of `out`.
-  BatchDesigner(BatchSettings settings, std::ostream& out, std::ostream& err,
-                XlsxTable* xlsx = nullptr);
-  ~BatchDesigner();
+  BatchDesigner(BatchSettings settings, DesignWriter& writer, std::ostream& err);
 
   void Add(SequenceRecord record);
   /// Designs and writes what is still waiting.
@@ -44,19 +33,14 @@ class BatchDesigner {
   std::uint64_t Failed() const { return failed_; }
 
  private:
-  struct Outcome;
-
-  void DesignRange(std::size_t first, std::size_t last);
-  void Design(const SequenceRecord& record, Outcome& outcome, DesignJsonWriter& json) const;
-  void Write(const SequenceRecord& record, const Outcome& outcome);
+  void Write(const SequenceRecord& record, const DesignOutcome& outcome);
 
   BatchSettings settings_;
-  const ReferenceSet* names_ = nullptr;
-  std::ostream& out_;
+  RecordDesignSettings design_settings_;
+  DesignWriter& writer_;
   std::ostream& err_;
-  XlsxTable* xlsx_;
   std::vector<SequenceRecord> pending_;
-  std::vector<Outcome> outcomes_;
+  std::vector<DesignOutcome> outcomes_;
   std::uint64_t designed_ = 0;
   std::uint64_t failed_ = 0;
 };

@@ -1,37 +1,59 @@
 #include "cli/design_table.h"
 
+#include <cstdio>
+
 namespace loopwright {
 
 namespace {
 
+/// The Tm target as the descriptions print it: 58, or 58.5 were it that.
+std::string TargetText() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%g", TmTarget);
+  return text;
+}
+
+/// "A/T" for the letters "AT".
+std::string TailName(const char16_t (&letters)[3]) {
+  return ToUtf8(TextView(letters, 1)) + '/' + ToUtf8(TextView(letters + 1, 1));
+}
+
+std::string Nucleotides(std::size_t count) { return std::to_string(count) + " nt"; }
 
 }  // namespace
 
-const std::vector<std::string>& DesignTableHeader() {
-  static const std::vector<std::string> header = {
-      "name",           "microRNA",      "length",        "RT primer",
-      "forward primer", "forward Tm",    "forward length", "reverse primer",
-      "reverse Tm",     "PCR template",  "forward search", "cross-reactivity"};
+const std::array<std::string_view, DesignColumnCount>& DesignTableHeader() {
+  static constexpr std::array<std::string_view, DesignColumnCount> header = {
+      "name",           "microRNA",     "length",         "RT primer",
+      "forward primer", "forward Tm",   "forward length", "reverse primer",
+      "reverse Tm",     "PCR template", "forward search", "cross-reactivity"};
   return header;
 }
 
-std::string DescribeForwardSearch(const ForwardSearch& search, const Text& forward_primer) {
+std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer) {
   const int n = search.region_length;
   const int k = search.first_success;
+  const std::string target = TargetText();
   std::string found;
-  if (k > n) found = "Tm below 58 up to the whole " + std::to_string(n) + " nt";
-  else if (k == n) found = "Tm 58 only at the whole " + std::to_string(n) + " nt";
-  else found = "Tm 58 at " + std::to_string(k) + " of " + std::to_string(n) + " nt";
+  if (k > n)
+    found = "Tm below " + target + " up to the whole " + Nucleotides(n);
+  else if (k == n)
+    found = "Tm " + target + " only at the whole " + Nucleotides(n);
+  else
+    found = "Tm " + target + " at " + std::to_string(k) + " of " + Nucleotides(n);
 
-  const std::string tail = ToUtf8(TextView(forward_primer).substr(0, search.tail_length));
-  if (k < n) {
-    if (search.tail_length > 0) return found + "; A/T tail " + tail;
-    if (k < static_cast<int>(MinPrimerLength)) {
-      return found + "; lengthened to " + std::to_string(MinPrimerLength) + " nt";
-    }
-    return found;
+  const std::string tail = ToUtf8(forward_primer.substr(0, search.tail_length));
+  switch (search.outcome) {
+    case ForwardSearchOutcome::FoundAsIs: return found;
+    case ForwardSearchOutcome::LastMinimumLength:
+      return found + "; lengthened to " + Nucleotides(MinPrimerLength);
+    case ForwardSearchOutcome::AtTail:
+      return found + "; " + TailName(AtTailLetters) + " tail " + tail;
+    case ForwardSearchOutcome::GcTail:
+      return found + "; " + TailName(GcTailLetters) + " tail " + tail;
+    case ForwardSearchOutcome::WholeRegion: return found + "; no tail";
   }
-  return found + (search.tail_length > 0 ? "; G/C tail " + tail : "; no tail");
+  return found;
 }
 
 std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity) {
@@ -43,56 +65,56 @@ std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reacti
   return joined;
 }
 
-std::vector<std::string> DesignTableRow(const std::string& name, const DesignWorkspace& workspace,
-                                        const ForwardSearch& search,
-                                        const std::vector<CrossReactivity>& cross_reactivity) {
-  const Text mirna = HeldText(workspace.SavedMirna);
-  return {name,
-          ToUtf8(mirna),
-          std::to_string(mirna.size()),
-          ToUtf8(HeldText(workspace.SavedRtPrimer)),
-          ToUtf8(HeldText(workspace.SavedForward)),
-          ToUtf8(HeldText(workspace.SavedForwardTm)),
-          std::to_string(HeldText(workspace.SavedForward).size()),
-          ToUtf8(HeldText(workspace.SavedReverse)),
-          ToUtf8(workspace.SavedReverseTm),
-          ToUtf8(HeldText(workspace.SavedTemplate)),
-          DescribeForwardSearch(search, HeldText(workspace.SavedForward)),
-          JoinCrossReactivity(cross_reactivity)};
+void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
+  const DesignResult& design = outcome.design;
+  const auto field = [&row](DesignColumn column) -> std::string& {
+    std::string& value = row[static_cast<std::size_t>(column)];
+    value.clear();
+    return value;
+  };
+  field(DesignColumn::Name) = outcome.name;
+  AppendUtf8(field(DesignColumn::Mirna), design.mirna);
+  field(DesignColumn::Length) = std::to_string(design.mirna.size());
+  AppendUtf8(field(DesignColumn::RtPrimer), design.rt_primer);
+  AppendUtf8(field(DesignColumn::ForwardPrimer), design.forward_primer);
+  AppendUtf8(field(DesignColumn::ForwardTm), design.forward_tm);
+  field(DesignColumn::ForwardLength) = std::to_string(design.forward_primer.size());
+  AppendUtf8(field(DesignColumn::ReversePrimer), design.reverse_primer);
+  AppendUtf8(field(DesignColumn::ReverseTm), design.reverse_tm);
+  AppendUtf8(field(DesignColumn::PcrTemplate), design.pcr_template);
+  field(DesignColumn::ForwardSearch) = DescribeForwardSearch(design.search, design.forward_primer);
+  field(DesignColumn::CrossReactivity) = JoinCrossReactivity(outcome.cross_reactivity);
 }
 
-std::string TsvLine(const std::vector<std::string>& fields) {
-  std::size_t size = fields.size();
-  for (const std::string& field : fields) size += field.size();
-  std::string line;
-  line.reserve(size);
+void AppendTsvLine(std::span<const std::string> fields, std::string& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += '\t';
-    const std::size_t start = line.size();
-    line += fields[i];
-    for (std::size_t at = line.find_first_of("\t\r\n", start); at != std::string::npos;
-         at = line.find_first_of("\t\r\n", at + 1)) {
-      line[at] = ' ';
+    if (i > 0) out += '\t';
+    const std::size_t start = out.size();
+    out += fields[i];
+    for (std::size_t at = out.find_first_of("\t\r\n", start); at != std::string::npos;
+         at = out.find_first_of("\t\r\n", at + 1)) {
+      out[at] = ' ';
     }
   }
-  line += '\n';
-  return line;
+  out += '\n';
 }
 
-std::string CsvLine(const std::vector<std::string>& fields) {
-  std::string line;
+void AppendCsvLine(std::span<const std::string> fields, std::string& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) line += ',';
-    const std::string& field = fields[i];
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-      line += field;
+    if (i > 0) out += ',';
+    const std::string_view field = fields[i];
+    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+      out += field;
       continue;
     }
-    line += '"';
-    for (char c : field) line += c == '"' ? std::string("\"\"") : std::string(1, c);
-    line += '"';
+    out += '"';
+    for (char c : field) {
+      if (c == '"') out += '"';
+      out += c;
+    }
+    out += '"';
   }
-  return line + "\r\n";
+  out += "\r\n";
 }
 
 }  // namespace loopwright

@@ -1,31 +1,53 @@
 #pragma once
 
+#include <array>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "cli/specificity.h"
-#include "core/design_workspace.h"
-#include "design/design_command.h"
+#include "batch/record_design.h"
 
 namespace loopwright {
 
-/// The column titles of the design tables (TSV, CSV, xlsx).
-const std::vector<std::string>& DesignTableHeader();
+/// The columns of the design tables (TSV, CSV, xlsx).
+enum class DesignColumn {
+  Name,
+  Mirna,
+  Length,
+  RtPrimer,
+  ForwardPrimer,
+  ForwardTm,
+  ForwardLength,
+  ReversePrimer,
+  ReverseTm,
+  PcrTemplate,
+  ForwardSearch,
+  CrossReactivity,
+  Count,
+};
+
+inline constexpr std::size_t DesignColumnCount = static_cast<std::size_t>(DesignColumn::Count);
 
 /// One design as a table row, in the header's order.
-std::vector<std::string> DesignTableRow(const std::string& name, const DesignWorkspace& workspace,
-                                        const ForwardSearch& search,
-                                        const std::vector<CrossReactivity>& cross_reactivity);
+using DesignTableRow = std::array<std::string, DesignColumnCount>;
+
+/// The column titles.
+const std::array<std::string_view, DesignColumnCount>& DesignTableHeader();
+
+/// Fills the row with the design's values; the row's strings keep their storage.
+void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 
 /// How the forward primer was found: where the Tm first reached the target and what was added.
-std::string DescribeForwardSearch(const ForwardSearch& search, const Text& forward_primer);
+std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer);
 
 /// Cross-reactive microRNAs as "name(mismatches)" joined by ";".
 std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity);
 
-/// Joins fields with tabs; tabs and line breaks inside a field become spaces.
-std::string TsvLine(const std::vector<std::string>& fields);
-/// Joins fields with commas, quoting as RFC 4180 asks, and ends the line with CR LF.
-std::string CsvLine(const std::vector<std::string>& fields);
+/// Appends the fields joined with tabs and a line end; tabs and line breaks inside a field
+/// become spaces.
+void AppendTsvLine(std::span<const std::string> fields, std::string& out);
+/// Appends the fields joined with commas, quoted as RFC 4180 asks, and CR LF.
+void AppendCsvLine(std::span<const std::string> fields, std::string& out);
 
 }  // namespace loopwright

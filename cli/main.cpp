@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,12 +9,11 @@
 #include <vector>
 
 #include "cli/batch_designer.h"
-#include "cli/design_table.h"
 #include "cli/output_file.h"
+#include "cli/output_format.h"
 #include "cli/progress_line.h"
 #include "cli/record_reader.h"
 #include "cli/terminal.h"
-#include "cli/xlsx_table.h"
 
 namespace loopwright {
 namespace {
@@ -27,7 +25,7 @@ struct Options {
   std::string input;
   InputFormat input_format = InputFormat::Auto;
   TableColumns columns;
-  OutputFormat format = OutputFormat::Report;
+  std::string format;
   std::string output;
   std::string mirbase;
   bool specificity = false;
@@ -75,28 +73,34 @@ void AddOptions(CLI::App& app, Options& options) {
                  "'-' reads standard input")
       ->type_name("FILE");
   app.add_option("--input-format", options.input_format, "how to read --input")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, InputFormat>{{"auto", InputFormat::Auto},
-                                             {"fasta", InputFormat::Fasta},
-                                             {"lines", InputFormat::Lines},
-                                             {"tsv", InputFormat::Tsv},
-                                             {"csv", InputFormat::Csv}},
-          CLI::ignore_case))
+      ->transform(
+          CLI::CheckedTransformer(std::map<std::string, InputFormat>{{"auto", InputFormat::Auto},
+                                                                     {"fasta", InputFormat::Fasta},
+                                                                     {"lines", InputFormat::Lines},
+                                                                     {"tsv", InputFormat::Tsv},
+                                                                     {"csv", InputFormat::Csv}},
+                                  CLI::ignore_case))
       ->default_str("auto");
   app.add_option("--name-column", options.columns.name, "a table's column of names")
       ->default_str("name");
   app.add_option("--sequence-column", options.columns.sequence,
                  "a table's column of sequences or names")
       ->default_str("sequence");
-  app.add_option("-f,--format", options.format, "output format")
-      ->transform(CLI::CheckedTransformer(
-          std::map<std::string, OutputFormat>{{"report", OutputFormat::Report},
-                                              {"json", OutputFormat::Json},
-                                              {"tsv", OutputFormat::Tsv},
-                                              {"csv", OutputFormat::Csv},
-                                              {"xlsx", OutputFormat::Xlsx}},
-          CLI::ignore_case))
-      ->default_str("report");
+  std::string format_names;
+  std::string format_help = "output format (default: the --output file's extension, else report):";
+  for (const OutputFormat* format : OutputFormats()) {
+    format_names += (format_names.empty() ? "" : ", ") + std::string(format->name);
+    format_help += "\n  " + std::string(format->name) + ": " + std::string(format->description);
+  }
+  app.add_option("-f,--format", options.format, format_help)
+      ->check(CLI::Validator(
+          [format_names](std::string& name) {
+            return FindOutputFormat(name) != nullptr
+                       ? std::string()
+                       : "'" + name + "' is not a format; give one of " + format_names;
+          },
+          ""))
+      ->type_name("FORMAT");
   app.add_option("-o,--output", options.output,
                  "write to FILE (whole or not at all) instead of standard output")
       ->type_name("FILE");
@@ -112,10 +116,11 @@ void AddOptions(CLI::App& app, Options& options) {
 }
 
 int Run(int argc, char** argv) {
-  CLI::App app{"Designs the oligos of a stem-loop RT-qPCR assay for mature microRNAs: the RT "
-               "primer, the PCR template, the forward primer (Tm search towards 58 °C) and the "
-               "universal reverse primer.",
-               ProgramName};
+  CLI::App app{
+      "Designs the oligos of a stem-loop RT-qPCR assay for mature microRNAs: the RT "
+      "primer, the PCR template, the forward primer (Tm search towards 58 °C) and the "
+      "universal reverse primer.",
+      ProgramName};
   app.set_version_flag("--version", std::string(ProgramName) + " 1.00 (Loopwright V1.01)");
   Options options;
   AddOptions(app, options);
@@ -131,16 +136,18 @@ int Run(int argc, char** argv) {
     Complain(std::string("no sequence given; see ") + ProgramName + " --help");
     return 2;
   }
-  if (options.format == OutputFormat::Xlsx && (options.output.empty() || options.output == "-")) {
-    Complain("xlsx output needs a file: give one with --output FILE");
+  const bool to_file = !options.output.empty() && options.output != "-";
+  const OutputFormat* format = FindOutputFormat(options.format);
+  if (format == nullptr && to_file) format = OutputFormatOfPath(options.output);
+  if (format == nullptr) format = OutputFormats().front();
+  if (format->needs_file && !to_file) {
+    Complain(std::string(format->name) + " output needs a file: give one with --output FILE");
     return 2;
   }
 
   try {
     References references(options.mirbase);
     BatchSettings settings;
-    settings.format = options.format;
-    settings.lf_line_ends = options.output.empty() && IsTerminal(stdout);
     settings.reference = [&references] { return references.Get(); };
     settings.species = options.species;
     if (!options.mirbase.empty() || options.specificity) {
@@ -162,12 +169,15 @@ int Run(int argc, char** argv) {
     }
 
     std::ios::sync_with_stdio(false);
-    OutputFile output(options.output, options.format != OutputFormat::Xlsx);
-    std::unique_ptr<XlsxTable> xlsx;
-    if (options.format == OutputFormat::Xlsx) {
-      xlsx = std::make_unique<XlsxTable>(output.TemporaryPath(), DesignTableHeader());
-    }
-    BatchDesigner designer(settings, output.Stream(), std::cerr, xlsx.get());
+    OutputFile output(options.output, !format->needs_file);
+    WriterSettings writer_settings;
+    writer_settings.out = &output.Stream();
+    writer_settings.file = output.TemporaryPath();
+    writer_settings.lf_line_ends = output.IsStandardOutput() && IsTerminal(stdout);
+    writer_settings.specificity = settings.specificity != nullptr;
+    const std::unique_ptr<DesignWriter> writer = format->make_writer(writer_settings);
+    writer->Begin();
+    BatchDesigner designer(settings, *writer, std::cerr);
     for (std::size_t i = 0; i < options.sequences.size(); ++i) {
       designer.Add({"", "argument " + std::to_string(i + 1), options.sequences[i]});
     }
@@ -182,8 +192,8 @@ int Run(int argc, char** argv) {
       std::uint64_t records = 0;
       while (auto record = reader.Next()) {
         designer.Add(std::move(*record));
-        if (++records % 1024 == 0) progress.Update(designer.Designed() + designer.Failed(),
-                                                   reader.BytesRead());
+        if (++records % 1024 == 0)
+          progress.Update(designer.Designed() + designer.Failed(), reader.BytesRead());
       }
       progress.Finish();
       if (records == 0) {
@@ -196,7 +206,7 @@ int Run(int argc, char** argv) {
       if (!options.output.empty()) Complain("nothing designed; " + options.output + " not written");
       return 1;
     }
-    if (xlsx) xlsx->Close();
+    writer->Finish();
     output.Commit();
     return designer.Failed() > 0 ? 1 : 0;
   } catch (const std::runtime_error& error) {

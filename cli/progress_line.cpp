@@ -24,8 +24,8 @@ void ProgressLine::Update(std::uint64_t records_done, std::uint64_t bytes_read) 
   shown_ = true;
 
   const double seconds = std::chrono::duration<double>(now - start_).count();
-  std::fprintf(terminal_, "\r\033[K%llu designs, %.0f/s", static_cast<unsigned long long>(records_done),
-               records_done / seconds);
+  std::fprintf(terminal_, "\r\033[K%llu designs, %.0f/s",
+               static_cast<unsigned long long>(records_done), records_done / seconds);
   if (total_bytes_ > 0 && bytes_read > 0 && bytes_read <= total_bytes_) {
     const double left = seconds * static_cast<double>(total_bytes_ - bytes_read) / bytes_read;
     std::fprintf(terminal_, ", about %.0f s left", left);

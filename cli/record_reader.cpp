@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "cli/folded.h"
 #include "core/text.h"
 
 namespace loopwright {
@@ -30,8 +29,10 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 std::vector<std::string> PlainFields(const std::string& line, char delimiter) {
   std::vector<std::string> fields(1);
   for (char c : line) {
-    if (c == delimiter) fields.emplace_back();
-    else fields.back() += c;
+    if (c == delimiter)
+      fields.emplace_back();
+    else
+      fields.back() += c;
   }
   return fields;
 }
@@ -52,8 +53,10 @@ RecordReader::RecordReader(std::istream& in, std::string source_name, InputForma
                            TableColumns columns)
     : in_(in), source_name_(std::move(source_name)), format_(format), columns_(std::move(columns)) {
   if (format_ == InputFormat::Auto) {
-    if (EndsWith(source_name_, ".csv")) format_ = InputFormat::Csv;
-    else if (EndsWith(source_name_, ".tsv") || EndsWith(source_name_, ".tab")) format_ = InputFormat::Tsv;
+    if (EndsWith(source_name_, ".csv"))
+      format_ = InputFormat::Csv;
+    else if (EndsWith(source_name_, ".tsv") || EndsWith(source_name_, ".tab"))
+      format_ = InputFormat::Tsv;
   }
 }
 
@@ -107,9 +110,12 @@ std::vector<std::string> RecordReader::SplitRow(char delimiter) {
     }
     const char c = line_[i];
     if (quoted) {
-      if (c != '"') fields.back() += c;
-      else if (i + 1 < line_.size() && line_[i + 1] == '"') fields.back() += '"', ++i;
-      else quoted = false;
+      if (c != '"')
+        fields.back() += c;
+      else if (i + 1 < line_.size() && line_[i + 1] == '"')
+        fields.back() += '"', ++i;
+      else
+        quoted = false;
     } else if (c == '"' && delimiter == ',') {
       quoted = true;
     } else if (c == delimiter) {
@@ -129,10 +135,14 @@ std::optional<SequenceRecord> RecordReader::Next() {
   if (!started_) {
     started_ = true;
     if (format_ == InputFormat::Auto) {
-      if (IsHeader(line_)) format_ = InputFormat::Fasta;
-      else if (ColumnIndex(PlainFields(line_, '\t'), columns_.sequence)) format_ = InputFormat::Tsv;
-      else if (ColumnIndex(PlainFields(line_, ','), columns_.sequence)) format_ = InputFormat::Csv;
-      else format_ = InputFormat::Lines;
+      if (IsHeader(line_))
+        format_ = InputFormat::Fasta;
+      else if (ColumnIndex(PlainFields(line_, '\t'), columns_.sequence))
+        format_ = InputFormat::Tsv;
+      else if (ColumnIndex(PlainFields(line_, ','), columns_.sequence))
+        format_ = InputFormat::Csv;
+      else
+        format_ = InputFormat::Lines;
     }
     if (format_ == InputFormat::Tsv || format_ == InputFormat::Csv) {
       StartTable(format_ == InputFormat::Tsv ? '\t' : ',');
@@ -155,12 +165,11 @@ std::optional<SequenceRecord> RecordReader::Next() {
     case InputFormat::Csv: {
       const std::vector<std::string> fields = SplitRow(format_ == InputFormat::Tsv ? '\t' : ',');
       if (sequence_column_ < fields.size()) record.text = Trim(fields[sequence_column_]);
-      if (has_name_column_ && name_column_ < fields.size()) record.name = Trim(fields[name_column_]);
+      if (has_name_column_ && name_column_ < fields.size())
+        record.name = Trim(fields[name_column_]);
       break;
     }
-    default:
-      record.text = Trim(line_);
-      break;
+    default: record.text = Trim(line_); break;
   }
   have_line_ = false;
   return record;

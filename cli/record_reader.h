@@ -7,14 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace loopwright {
+#include "batch/record_design.h"
 
-/// One sequence as it was read, with where it came from.
-struct SequenceRecord {
-  std::string name;    ///< the FASTA name or the table's name column; empty otherwise
-  std::string origin;  ///< where it was read, for messages: "input.fa, line 3"
-  std::string text;    ///< the sequence as read (UTF-8); a FASTA record's lines joined
-};
+namespace loopwright {
 
 enum class InputFormat { Auto, Fasta, Lines, Tsv, Csv };
 

@@ -1,11 +1,12 @@
 #include "core/melting_temperature.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <algorithm>
 #include <iterator>
 
+#include "core/dna_letters.h"
 #include "core/run_time_error.h"
 #include "core/strand_operations.h"
 
@@ -23,22 +24,35 @@ struct NearestNeighbour {
 // Breslauer et al. (1986) dinucleotide steps, 5' to 3'. A step and its reverse complement
 // share their values.
 constexpr NearestNeighbour NearestNeighbourTable[] = {
-    {u'A', u'A', 9.1, 24},   {u'T', u'T', 9.1, 24},   {u'A', u'C', 6.5, 17.3},
-    {u'G', u'T', 6.5, 17.3}, {u'A', u'G', 7.8, 20.8}, {u'C', u'T', 7.8, 20.8},
-    {u'A', u'T', 8.6, 23.9}, {u'T', u'A', 6, 16.9},   {u'T', u'C', 5.6, 13.5},
-    {u'G', u'A', 5.6, 13.5}, {u'T', u'G', 5.8, 12.9}, {u'C', u'A', 5.8, 12.9},
-    {u'C', u'C', 11, 26.6},  {u'G', u'G', 11, 26.6},  {u'C', u'G', 11.9, 27.8},
+    {u'A', u'A', 9.1, 24},    {u'T', u'T', 9.1, 24},   {u'A', u'C', 6.5, 17.3},
+    {u'G', u'T', 6.5, 17.3},  {u'A', u'G', 7.8, 20.8}, {u'C', u'T', 7.8, 20.8},
+    {u'A', u'T', 8.6, 23.9},  {u'T', u'A', 6, 16.9},   {u'T', u'C', 5.6, 13.5},
+    {u'G', u'A', 5.6, 13.5},  {u'T', u'G', 5.8, 12.9}, {u'C', u'A', 5.8, 12.9},
+    {u'C', u'C', 11, 26.6},   {u'G', u'G', 11, 26.6},  {u'C', u'G', 11.9, 27.8},
     {u'G', u'C', 11.1, 26.7},
 };
 
+// The reaction the formula describes, and the constants that turn the sums into a Tm.
+
+/// Entropy of initiating the duplex, cal/(K·mol), as a positive magnitude.
 constexpr double EntropyStart = 15.1;
-constexpr double EnthalpyScale = 1000;  // kcal to cal
+/// Enthalpies are tabled in kcal/mol, entropies in cal/(K·mol).
+constexpr double EnthalpyScale = 1000;
+/// Gas constant, cal/(K·mol).
 constexpr double GasConstant = 1.987;
+/// Primer concentration 250 pM, of which a quarter counts for two non-self-complementary
+/// strands: ct = 10⁻¹² × 250 / 4 mol/L.
+constexpr double PrimerPicomolar = 250;
+constexpr double StrandShare = 4;
+/// Sodium, mM.
+constexpr double SodiumMillimolar = 204.92;
+/// The salt correction's denominator 1 + 0.7 [Na⁺], with [Na⁺] in mol/L.
+constexpr double SaltDenominatorFactor = 0.7;
+/// Slope of the salt correction, 16.6 log10(...).
 constexpr double SaltFactor = 16.6;
 constexpr double CelsiusOffset = 273.15;
-
-/// A distinct index for each of A, C, G and T, from bits 1 and 2 of their character codes.
-constexpr int BaseIndex(char16_t c) { return (c >> 1) & 3; }
+/// The Tm text's largest magnitude: beyond it "0.0" would not be the whole number.
+constexpr double LargestTm = 1e15;
 
 struct StepTable {
   double enthalpy[4][4];
@@ -48,58 +62,102 @@ struct StepTable {
 constexpr StepTable BuildStepTable() {
   StepTable table{};
   for (const NearestNeighbour& step : NearestNeighbourTable) {
-    table.enthalpy[BaseIndex(step.first)][BaseIndex(step.second)] = step.enthalpy;
-    table.entropy[BaseIndex(step.first)][BaseIndex(step.second)] = step.entropy;
+    table.enthalpy[DnaLetterIndex(step.first)][DnaLetterIndex(step.second)] = step.enthalpy;
+    table.entropy[DnaLetterIndex(step.first)][DnaLetterIndex(step.second)] = step.entropy;
   }
   return table;
 }
 
 constexpr StepTable Steps = BuildStepTable();
 
-/// Raises the program's run-time error for a floating-point fault in a constant term.
+/// Raises the program's run-time error for a floating-point fault.
 double Checked(double value) {
-  if (std::isnan(value)) throw RunTimeError(5, "Invalid procedure call or argument");
+  if (std::isnan(value)) throw InvalidProcedureCallError();
   if (std::isinf(value)) throw OverflowError();
   return value;
 }
 
-/// R ln(ct) with the strand concentration term ct = 1e-12 × 250/4 (mol/L).
+/// R ln(ct), the strand concentration term.
 double ConcentrationTerm() {
-  const double ct = Checked(std::pow(10.0, -12) * (250.0 / 4));
+  const double ct = Checked(std::pow(10.0, -12) * (PrimerPicomolar / StrandShare));
   return Checked(std::log(ct) * GasConstant);
 }
 
-/// Sodium correction 16.6 log10(c / (1 + 0.7 c)) for c = 204.92 mM.
+/// Sodium correction 16.6 log10(c / (1 + 0.7 c)), c in mol/L.
 double SaltTerm() {
-  const double c = Checked(std::pow(10.0, -3) * 204.92);
-  const double d = Checked(std::pow(10.0, -3) * 143.444 + 1);
+  const double c = Checked(std::pow(10.0, -3) * SodiumMillimolar);
+  const double d = Checked(std::pow(10.0, -3) * (SaltDenominatorFactor * SodiumMillimolar) + 1);
   const double ratio = Checked(c / d);
   return Checked(Checked(SaltFactor / std::log(10.0)) * std::log(ratio));
+}
+
+/// The sums of a run of letter indices (0 to 3), in order from the 5' end, and the Tm they
+/// give. The sums are taken one step after another, as the formula's order fixes their
+/// rounding.
+class TmSums {
+ public:
+  void Add(int letter) {
+    if (previous_ >= 0) {
+      enthalpy_ += Steps.enthalpy[previous_][letter];
+      entropy_ += Steps.entropy[previous_][letter];
+    }
+    previous_ = letter;
+  }
+
+  double Celsius() const {
+    static const double concentration_term = ConcentrationTerm();
+    static const double salt_term = SaltTerm();
+    const double q = (-EnthalpyScale * enthalpy_) / (-entropy_ + concentration_term);
+    // An infinite or undefined step would carry through to the result: one check covers all.
+    return Checked(salt_term + q - CelsiusOffset);
+  }
+
+ private:
+  double enthalpy_ = 0;
+  double entropy_ = EntropyStart;
+  int previous_ = -1;
+};
+
+/// A value rounded to tenths as the Tm text shows it: halves away from zero, on the exact
+/// binary value rather than on its product by ten.
+struct Tenths {
+  bool negative;
+  long long magnitude;
+};
+
+Tenths RoundToTenths(double celsius) {
+  const double magnitude = std::fabs(celsius);
+  if (!(magnitude < LargestTm)) throw OverflowError();
+  // tenths + error is exactly 10 |x|.
+  const double tenths = magnitude * 10;
+  const double error = std::fma(magnitude, 10, -tenths);
+  double rounded = std::floor(tenths);
+  if ((tenths - (rounded + 0.5)) + error >= 0) rounded += 1;
+  return {std::signbit(celsius) && celsius != 0, static_cast<long long>(rounded)};
+}
+
+/// The value a Tm text reads back as: tenths / 10 is correctly rounded, the double a full
+/// parse of the text gives.
+double ValueOf(Tenths tenths) {
+  const double value = static_cast<double>(tenths.magnitude) / 10;
+  return tenths.negative ? -value : value;
 }
 
 }  // namespace
 
 Text FormatTm(double celsius) {
-  // Round the exact binary value, not its product by ten: tenths + error is exactly 10 |x|.
-  const double magnitude = std::fabs(celsius);
-  if (!(magnitude < 1e15)) throw OverflowError();
-  const double tenths = magnitude * 10;
-  const double error = std::fma(magnitude, 10, -tenths);
-  double rounded = std::floor(tenths);
-  if ((tenths - (rounded + 0.5)) + error >= 0) rounded += 1;
-  const auto whole = static_cast<long long>(rounded);
-
+  const Tenths tenths = RoundToTenths(celsius);
   char digits[32];
   char* end = digits;
-  if (std::signbit(celsius) && celsius != 0) *end++ = '-';
-  end = std::to_chars(end, digits + 24, whole / 10).ptr;
+  if (tenths.negative) *end++ = '-';
+  end = std::to_chars(end, digits + 24, tenths.magnitude / 10).ptr;
   *end++ = '.';
-  *end++ = static_cast<char>('0' + whole % 10);
+  *end++ = static_cast<char>('0' + tenths.magnitude % 10);
   return Text(digits, end);
 }
 
 double ReadTm(TextView tm_text) {
-  // The usual "0.0" form: tenths / 10 is correctly rounded, the same double a full parse gives.
+  // The usual "0.0" form, read digit by digit.
   const bool negative = !tm_text.empty() && tm_text.front() == u'-';
   const TextView unsigned_text = tm_text.substr(negative);
   const std::size_t point = unsigned_text.size() - 2;
@@ -111,10 +169,7 @@ double ReadTm(TextView tm_text) {
       digits_only = digits_only && c >= u'0' && c <= u'9';
       tenths = tenths * 10 + (c - u'0');
     }
-    if (digits_only && unsigned_text.find(u'.') == point) {
-      const double value = static_cast<double>(tenths) / 10;
-      return negative ? -value : value;
-    }
+    if (digits_only && unsigned_text.find(u'.') == point) return ValueOf({negative, tenths});
   }
 
   char ascii[32] = {};
@@ -124,35 +179,32 @@ double ReadTm(TextView tm_text) {
   const char* const end = ascii + (fits ? tm_text.size() : 0);
   const auto [parsed_to, status] = std::from_chars(ascii, end, value);
   if (!fits || tm_text.empty() || status != std::errc() || parsed_to != end) {
-    throw RunTimeError(13, "Type mismatch");
+    throw TypeMismatchError();
   }
   return value;
 }
 
 void CalcTm(DesignWorkspace& workspace, TextView text) {
   CleanSequence(workspace, text);
-  const Text& sequence = workspace.CleanSeq;
-  const std::int16_t n = workspace.SeqLen;
+  // Until the new value is there, and if a fault stops the calculation, the text reads 0.
   workspace.TmText.assign(1, u'0');
+  TmSums sums;
+  for (char16_t letter : workspace.CleanSeq) sums.Add(DnaLetterIndex(letter));
+  workspace.TmText = FormatTm(sums.Celsius());
+}
 
-  double enthalpy = 0;
-  double entropy = EntropyStart;
-  int first = n > 0 ? BaseIndex(sequence[0]) : 0;
-  for (std::int16_t i = 1; i < n; ++i) {
-    const int second = BaseIndex(sequence[i]);
-    enthalpy += Steps.enthalpy[first][second];
-    entropy += Steps.entropy[first][second];
-    first = second;
+double PrintedTm(TextView text) {
+  // CleanSequence's limit: only a text longer than it can hold too many letters.
+  if (text.size() > 32767) {
+    long long letters = 0;
+    for (char16_t c : text) letters += DnaLetterIndex(c) != NotADnaLetter;
+    CheckedInt16(letters);
   }
-  enthalpy = -EnthalpyScale * enthalpy;
-  entropy = -entropy;
-
-  static const double concentration_term = ConcentrationTerm();
-  static const double salt_term = SaltTerm();
-  const double q = enthalpy / (entropy + concentration_term);
-  const double u = salt_term + q;
-  // An infinite or undefined step would carry through to the result: one check covers all.
-  workspace.TmText = FormatTm(Checked(u - CelsiusOffset));
+  TmSums sums;
+  for (char16_t c : text) {
+    if (const int letter = DnaLetterIndex(c); letter != NotADnaLetter) sums.Add(letter);
+  }
+  return ValueOf(RoundToTenths(sums.Celsius()));
 }
 
 }  // namespace loopwright

@@ -8,6 +8,10 @@ namespace loopwright {
 /// "0.0" text. Cleans a copy of its argument first (CleanSeq, SeqLen and the counts change).
 void CalcTm(DesignWorkspace& workspace, TextView text);
 
+/// The Tm of the text as CalcTm prints it, read back as a number: ReadTm of the TmText that
+/// CalcTm would leave, without a workspace. Raises the same errors as CalcTm.
+double PrintedTm(TextView text);
+
 /// The "0.0" text of a value: one decimal, halves away from zero, "-" before a negative value.
 Text FormatTm(double celsius);
 

@@ -1,9 +1,9 @@
 #include "core/strand_operations.h"
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
+#include "core/dna_letters.h"
 #include "core/run_time_error.h"
 
 namespace loopwright {
@@ -31,20 +31,6 @@ void ComplementInto(Text& out, TextView text) {
   }
   out.resize(next);
 }
-
-constexpr int NotALetter = 4;
-constexpr char16_t LetterOfIndex[] = u"ACGT";
-
-/// A, C, G and T in either case to 0 to 3; every other ASCII character to NotALetter.
-constexpr std::array<std::uint8_t, 128> LetterIndex = [] {
-  std::array<std::uint8_t, 128> index{};
-  index.fill(NotALetter);
-  for (int i = 0; i < 4; ++i) {
-    index[LetterOfIndex[i]] = static_cast<std::uint8_t>(i);
-    index[LetterOfIndex[i] + ('a' - 'A')] = static_cast<std::uint8_t>(i);
-  }
-  return index;
-}();
 
 /// Whether the text is part of the field: the operation would overwrite what it reads.
 bool Within(TextView text, const Text& field) {
@@ -74,7 +60,7 @@ void CleanSequence(DesignWorkspace& workspace, TextView text) {
   // have one: check it before CleanSeq and SeqLen are touched.
   if (text.size() > 32767) {
     std::size_t letters = 0;
-    for (char16_t c : text) letters += c < 128 && LetterIndex[c] != NotALetter;
+    for (char16_t c : text) letters += DnaLetterIndex(c) != NotADnaLetter;
     CheckedInt16(static_cast<long long>(letters));
   }
 
@@ -84,10 +70,10 @@ void CleanSequence(DesignWorkspace& workspace, TextView text) {
   std::size_t next = 0;
   int counts[5] = {};
   for (char16_t c : text) {
-    const int letter = c < 128 ? LetterIndex[c] : NotALetter;
+    const int letter = DnaLetterIndex(c);
     ++counts[letter];
-    clean[next] = LetterOfIndex[letter];
-    next += letter != NotALetter;
+    clean[next] = DnaLetters[letter];
+    next += letter != NotADnaLetter;
   }
   clean.resize(next);
   workspace.CountA = static_cast<std::int16_t>(counts[0]);

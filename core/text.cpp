@@ -18,7 +18,7 @@ void AppendUtf16(Text& out, char32_t code_point) {
   out.push_back(static_cast<char16_t>(0xDC00 + (code_point & 0x3FF)));
 }
 
-void AppendUtf8(std::string& out, char32_t code_point) {
+void AppendCodePoint(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));
   } else if (code_point < 0x800) {
@@ -94,22 +94,26 @@ bool IsUtf8(std::string_view bytes) {
 
 std::string ToUtf8(TextView text) {
   std::string out;
-  out.reserve(text.size() * 3);
+  AppendUtf8(out, text);
+  return out;
+}
+
+void AppendUtf8(std::string& out, TextView text) {
+  out.reserve(out.size() + text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     char32_t unit = text[i];
     if (unit < 0x80) {
       out.push_back(static_cast<char>(unit));
     } else if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+               text[i + 1] <= 0xDFFF) {
+      AppendCodePoint(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
       ++i;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, ReplacementCharacter);
+      AppendCodePoint(out, ReplacementCharacter);
     } else {
-      AppendUtf8(out, unit);
+      AppendCodePoint(out, unit);
     }
   }
-  return out;
 }
 
 Text DecimalText(long long value) {

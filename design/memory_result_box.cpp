@@ -4,17 +4,17 @@
 
 namespace loopwright {
 
-Text MemoryResultBox::GetText() const {
-  // Reports are written by appending to a copy of the whole text: leave room for the piece.
-  constexpr std::size_t AppendRoom = 128;
-  Text copy;
-  copy.reserve(text_.size() + AppendRoom);
-  copy = text_;
-  return copy;
-}
-
 void MemoryResultBox::SetText(Text text) {
   text_ = std::move(text);
+  TextReplaced();
+}
+
+void MemoryResultBox::Append(TextView piece) {
+  text_ += piece;
+  TextReplaced();
+}
+
+void MemoryResultBox::TextReplaced() {
   spans_.clear();
   sel_start_ = std::min(sel_start_, Length());
   sel_length_ = 0;

@@ -21,15 +21,17 @@ struct ColourSpan {
 /// applied since the text was last replaced.
 class MemoryResultBox final : public ResultBox {
  public:
-  /// Called inside every SetText, after the new text is in place.
+  /// Called inside every SetText and Append, after the new text is in place.
   std::function<void()> on_change;
 
-  Text GetText() const override;
+  Text GetText() const override { return text_; }
   void SetText(Text text) override;
   void SetFocus() override { has_focus_ = true; }
   void SetSelStart(std::int32_t start) override;
   void SetSelLength(std::int32_t length) override;
   void SetSelColor(Colour colour) override;
+  void Append(TextView piece) override;
+  std::int32_t Length() const override { return static_cast<std::int32_t>(text_.size()); }
 
   const Text& TextRef() const { return text_; }
   /// The colour applications in the order they were made, each clipped to the text.
@@ -41,7 +43,8 @@ class MemoryResultBox final : public ResultBox {
   bool HasFocus() const { return has_focus_; }
 
  private:
-  std::int32_t Length() const { return static_cast<std::int32_t>(text_.size()); }
+  /// What replacing the text does besides storing it: colours go, the selection collapses.
+  void TextReplaced();
 
   Text text_;
   std::vector<ColourSpan> spans_;

@@ -1,6 +1,6 @@
 #include "design/report_writer.h"
 
-#include "design/design_command.h"
+#include <initializer_list>
 
 namespace loopwright {
 
@@ -14,93 +14,106 @@ constexpr TextView ThreePrimeClose = u" --3'";
 constexpr TextView FivePrimeClose = u" --5'";
 constexpr TextView LengthLabel = u"长度： ";
 
+std::int32_t Length(TextView text) { return static_cast<std::int32_t>(text.size()); }
+
+/// One append of the report: its pieces joined, then put behind the box's text.
 void Append(ResultBox& box, std::initializer_list<TextView> pieces) {
-  Text text = box.GetText();
-  for (TextView piece : pieces) text += piece;
-  box.SetText(std::move(text));
+  thread_local Text joined;
+  joined.clear();
+  for (TextView piece : pieces) joined += piece;
+  box.Append(joined);
 }
 
 /// The position of a sequence that the last append ended with.
 std::int32_t StartOfLast(const ResultBox& box, TextView sequence) {
-  return static_cast<std::int32_t>(box.GetText().size() - sequence.size());
+  return box.Length() - Length(sequence);
 }
 
-Text Length(TextView sequence) { return DecimalText(static_cast<long long>(sequence.size())); }
+Text LengthOf(TextView sequence) { return DecimalText(static_cast<long long>(sequence.size())); }
+
+/// A line that carries a sequence whose position is recorded: written in two appends, the
+/// position taken right after the sequence.
+std::int32_t WriteSequenceLine(ResultBox& box, TextView open, TextView sequence, TextView close) {
+  Append(box, {Indent, open, sequence});
+  const std::int32_t start = StartOfLast(box, sequence);
+  Append(box, {close, LineEnd});
+  return start;
+}
+
+void WriteLengthLine(ResultBox& box, TextView sequence, TextView unit) {
+  Append(box, {Indent, LengthLabel, LengthOf(sequence), unit, LineEnd});
+}
 
 void WritePrimerLine(ResultBox& box, TextView primer, TextView tm_text) {
   Append(box, {Indent, FivePrimeOpen, primer, ThreePrimeClose, u"   Tm=", tm_text, u" ℃/",
-               Length(primer), u" nt", LineEnd});
+               LengthOf(primer), u" nt", LineEnd});
 }
 
 }  // namespace
 
-std::int32_t WriteMirnaBlock(ResultBox& box, TextView mirna, TextView complement) {
+ReportPositions WriteReport(ResultBox& box, const DesignResult& design) {
+  ReportPositions positions;
+
+  // Block 1: the microRNA as entered, its length and the complement of its DNA form.
   Append(box, {u"miRNA序列：", LineEnd});
-  Append(box, {Indent, LengthLabel, Length(mirna), u" nt", LineEnd});
-  Append(box, {Indent, FivePrimeOpen, mirna});
-  const std::int32_t mirna_start = StartOfLast(box, mirna);
-  Append(box, {ThreePrimeClose, LineEnd});
-  Append(box, {Indent, ThreePrimeOpen, complement, FivePrimeClose, LineEnd});
+  WriteLengthLine(box, design.mirna, u" nt");
+  positions.MirnaStart = WriteSequenceLine(box, FivePrimeOpen, design.mirna, ThreePrimeClose);
+  Append(box, {Indent, ThreePrimeOpen, design.mirna_complement, FivePrimeClose, LineEnd});
   Append(box, {LineEnd});
-  return mirna_start;
-}
 
-std::int32_t WriteRtPrimerBlock(ResultBox& box, TextView rt_primer) {
+  // Block 2: the RT primer.
   Append(box, {u"逆转录引物序列：", LineEnd});
-  Append(box, {Indent, LengthLabel, Length(rt_primer), u" nt", LineEnd});
-  Append(box, {Indent, FivePrimeOpen, rt_primer});
-  const std::int32_t rt_primer_start = StartOfLast(box, rt_primer);
-  Append(box, {ThreePrimeClose, LineEnd});
+  WriteLengthLine(box, design.rt_primer, u" nt");
+  positions.RtPrimerStart =
+      WriteSequenceLine(box, FivePrimeOpen, design.rt_primer, ThreePrimeClose);
   Append(box, {LineEnd});
-  return rt_primer_start;
-}
 
-std::int32_t WriteTemplateBlock(ResultBox& box, TextView pcr_template) {
+  // Block 3: the template and its complement, whose stem-loop part starts after the
+  // microRNA's length.
   Append(box, {u"PCR模板序列：", LineEnd});
-  Append(box, {Indent, LengthLabel, Length(pcr_template), u" bp", LineEnd});
-  Append(box, {Indent, FivePrimeOpen, pcr_template});
-  const std::int32_t template_start = StartOfLast(box, pcr_template);
-  Append(box, {ThreePrimeClose, LineEnd});
-  return template_start;
-}
-
-std::int32_t WriteTemplateComplementBlock(ResultBox& box, TextView template_complement,
-                                          std::int32_t mirna_length) {
-  Append(box, {Indent, ThreePrimeOpen, template_complement});
-  const std::int32_t stem_complement_start = StartOfLast(box, template_complement) + mirna_length;
-  Append(box, {FivePrimeClose, LineEnd});
+  WriteLengthLine(box, design.pcr_template, u" bp");
+  positions.TemplateStart =
+      WriteSequenceLine(box, FivePrimeOpen, design.pcr_template, ThreePrimeClose);
+  positions.StemComplementStart =
+      WriteSequenceLine(box, ThreePrimeOpen, design.template_complement, FivePrimeClose) +
+      Length(design.mirna);
   Append(box, {LineEnd});
-  return stem_complement_start;
-}
 
-void WriteForwardPrimerBlock(ResultBox& box, TextView forward_primer, TextView tm_text) {
+  // Blocks 4 and 5: the primers with their Tm texts and lengths.
   Append(box, {u"PCR引物序列：", LineEnd});
   Append(box, {Indent, u"正向引物序列：", LineEnd});
-  WritePrimerLine(box, forward_primer, tm_text);
-}
-
-void WriteReversePrimerBlock(ResultBox& box, TextView reverse_primer, TextView tm_text) {
+  WritePrimerLine(box, design.forward_primer, design.forward_tm);
   Append(box, {Indent, u"反向引物序列：", LineEnd});
-  WritePrimerLine(box, reverse_primer, tm_text);
+  WritePrimerLine(box, design.reverse_primer, design.reverse_tm);
+  return positions;
 }
 
-void ColourPass(ResultBox& box, const ReportPositions& positions, const ColourPassLengths& lengths) {
+void ColourPass(ResultBox& box, const ReportPositions& positions, const DesignResult& design) {
   constexpr std::int32_t anchor = AnchorLength;
+  const std::int32_t mirna = Length(design.mirna);
+  const std::int32_t dna_form = Length(design.dna_form);
+  const std::int32_t stem_loop = Length(design.stem_loop);
+  const std::int32_t template_complement = Length(design.template_complement);
   const auto mark = [&box](std::int32_t start, std::int32_t length, Colour colour) {
     box.SetSelStart(start);
     box.SetSelLength(length);
     box.SetSelColor(colour);
   };
   box.SetFocus();
-  mark(positions.MirnaStart, lengths.mirna - anchor, Red);
-  mark(positions.MirnaStart + lengths.mirna - anchor, anchor, Green);
-  mark(positions.RtPrimerStart, lengths.stem_loop, Blue);
-  mark(positions.RtPrimerStart + lengths.stem_loop, anchor, Green);
-  mark(positions.TemplateStart, lengths.dna_form - anchor, Red);
-  mark(positions.TemplateStart + lengths.dna_form - anchor, anchor, Green);
-  mark(positions.StemComplementStart, lengths.template_complement - lengths.mirna, Blue);
+  mark(positions.MirnaStart, mirna - anchor, Red);
+  mark(positions.MirnaStart + mirna - anchor, anchor, Green);
+  mark(positions.RtPrimerStart, stem_loop, Blue);
+  mark(positions.RtPrimerStart + stem_loop, anchor, Green);
+  mark(positions.TemplateStart, dna_form - anchor, Red);
+  mark(positions.TemplateStart + dna_form - anchor, anchor, Green);
+  mark(positions.StemComplementStart, template_complement - mirna, Blue);
   mark(positions.StemComplementStart - anchor, anchor, Green);
   box.SetSelStart(0);
+}
+
+void RenderReport(ResultBox& box, const DesignResult& design) {
+  box.SetText(Text());
+  ColourPass(box, WriteReport(box, design), design);
 }
 
 }  // namespace loopwright

@@ -29,6 +29,17 @@ class ResultBox {
   virtual void SetSelLength(std::int32_t length) = 0;
   /// Colours exactly the selected characters.
   virtual void SetSelColor(Colour colour) = 0;
+
+  /// Replaces the whole text by itself followed by the piece: reads the text back, puts the
+  /// piece behind it and writes it anew, with everything SetText does. A box may do the same
+  /// without copying the text it holds.
+  virtual void Append(TextView piece) {
+    Text text = GetText();
+    text += piece;
+    SetText(std::move(text));
+  }
+  /// The length of the whole text.
+  virtual std::int32_t Length() const { return static_cast<std::int32_t>(GetText().size()); }
 };
 
 }  // namespace loopwright

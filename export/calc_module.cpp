@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "export/export_errors.h"
+#include "core/run_time_error.h"
 
 namespace loopwright {
 
@@ -25,9 +25,7 @@ CalcServerFactory LoadFactory(const std::string& path) {
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     // The module is there but LibreOffice's libraries, which it links, are not.
-    const RunTimeError not_installed = SpreadsheetNotInstalledError();
-    throw RunTimeError(not_installed.Number(),
-                       not_installed.Description() + " (" + dlerror() + ")");
+    throw SpreadsheetNotInstalledError(dlerror());
   }
   const auto factory = reinterpret_cast<CalcServerFactory>(dlsym(module, CalcServerFactoryName));
   if (factory == nullptr) throw SpreadsheetNotInstalledError();

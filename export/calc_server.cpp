@@ -33,7 +33,7 @@
 #include <thread>
 #include <utility>
 
-#include "export/export_errors.h"
+#include "core/run_time_error.h"
 #include "export/office_process.h"
 #include "export/uno_context.h"
 #include "export/uno_message.h"
@@ -52,11 +52,6 @@ constexpr char DefaultFirstSheetName[] = "Sheet1";
 
 std::string Seconds(std::chrono::milliseconds duration) {
   return std::to_string((duration.count() + 999) / 1000) + " s";
-}
-
-RunTimeError CannotStartError(const std::string& reason) {
-  return RunTimeError(CannotCreateApplicationErrorNumber,
-                      "LibreOffice Calc could not be started: " + reason);
 }
 
 /// Waits for an office this process started, in the background, so that it leaves no
@@ -105,21 +100,21 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
         if (error.code() == std::errc::no_such_file_or_directory) {
           throw SpreadsheetNotInstalledError();
         }
-        throw CannotStartError(error.code().message());
+        throw SpreadsheetNotStartedError(error.code().message());
       }
     } else if (office_running) {
       if (const std::optional<int> status = EndedWithStatus(*office)) {
         office_running = false;
         if (*status != 0) {
-          throw CannotStartError("the office ended at start-up with status " +
-                                 std::to_string(*status) + ".");
+          throw SpreadsheetNotStartedError("the office ended at start-up with status " +
+                                           std::to_string(*status) + ".");
         }
       }
     }
     if (std::chrono::steady_clock::now() >= deadline) {
       stop_watching();
-      throw CannotStartError("it did not answer within " + Seconds(options.connect_bound) + " (" +
-                             last_answer + ").");
+      throw SpreadsheetNotStartedError("it did not answer within " +
+                                       Seconds(options.connect_bound) + " (" + last_answer + ").");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
@@ -180,8 +175,7 @@ struct Session {
 
 void CheckWorkbookOpen(const Session& session) {
   if (session.WorkbookClosed()) {
-    throw RunTimeError(SpreadsheetCallErrorNumber,
-                       "The workbook was closed before the export finished.");
+    throw WorkbookClosedError();
   }
 }
 
@@ -193,14 +187,12 @@ auto Guarded(const Session* session, Call&& call) {
     return call();
   } catch (const css::uno::Exception& error) {
     if (session != nullptr && !session->Connected()) {
-      throw RunTimeError(ConnectionLostErrorNumber,
-                         "The connection to LibreOffice Calc was lost: the office ended or "
-                         "crashed during the export.");
+      throw SpreadsheetConnectionLostError();
     }
     if (session != nullptr) CheckWorkbookOpen(*session);
     std::string message = WithoutSourceLocation(ToUtf8String(error.Message));
     if (message.empty()) message = ToUtf8String(cppu::getCaughtException().getValueTypeName());
-    throw RunTimeError(SpreadsheetCallErrorNumber, "LibreOffice Calc refused the call: " + message);
+    throw SpreadsheetCallRefusedError(message);
   }
 }
 
@@ -221,9 +213,9 @@ class CalcServer final : public AutomationServer {
     try {
       LocalUnoContext();
     } catch (const cppu::BootstrapException& error) {
-      throw CannotStartError(ToUtf8String(error.getMessage()));
+      throw SpreadsheetNotStartedError(ToUtf8String(error.getMessage()));
     } catch (const css::uno::Exception& error) {
-      throw CannotStartError(WithoutSourceLocation(ToUtf8String(error.Message)));
+      throw SpreadsheetNotStartedError(WithoutSourceLocation(ToUtf8String(error.Message)));
     }
     session->office = ConnectToOffice(options_);
     return Guarded(session.get(), [&] {
@@ -250,8 +242,7 @@ class CalcServer final : public AutomationServer {
                                                        arguments),
           UNO_QUERY);
       if (!workbook.is()) {
-        throw RunTimeError(SpreadsheetCallErrorNumber,
-                           "LibreOffice Calc did not create a new workbook.");
+        throw SpreadsheetCallRefusedError("no new workbook was created.");
       }
       entry.session->Watch(workbook);
       return Add(Kind::Workbook, workbook, entry.session);
@@ -278,7 +269,7 @@ class CalcServer final : public AutomationServer {
     return Guarded(entry.session.get(), [&] {
       CheckWorkbookOpen(*entry.session);
       if (!entry.session->active_workbook.is()) {
-        throw RunTimeError(SpreadsheetCallErrorNumber, "No workbook is open.");
+        throw SpreadsheetCallRefusedError("no workbook is open.");
       }
       return Add(Kind::Worksheets, entry.session->active_workbook->getSheets(), entry.session);
     });
@@ -300,14 +291,11 @@ class CalcServer final : public AutomationServer {
         sheets->getByIndex(0) >>= found;
       }
       if (!found.is()) {
-        throw RunTimeError(SheetNotFoundErrorNumber,
-                           "Subscript out of range: the workbook has no worksheet named \"" +
-                               ToUtf8String(wanted) + "\".");
+        throw WorksheetNotFoundError(ToUtf8String(wanted));
       }
       const Reference<css::sheet::XSpreadsheet> worksheet(found, UNO_QUERY);
       if (!worksheet.is()) {
-        throw RunTimeError(NotAWorksheetErrorNumber,
-                           "Type mismatch: \"" + ToUtf8String(wanted) + "\" is not a worksheet.");
+        throw NotAWorksheetError(ToUtf8String(wanted));
       }
       return Add(Kind::Worksheet, worksheet, entry.session);
     });

@@ -16,8 +16,21 @@ struct ExportCell {
   friend bool operator==(const ExportCell&, const ExportCell&) = default;
 };
 
-/// The 27 cells of an export, in the order they are written, formed from the saved values
-/// of the last design.
-std::vector<ExportCell> ExportCells(const DesignWorkspace& workspace);
+/// The values of one design that an export writes.
+struct ExportValues {
+  TextView mirna;
+  TextView rt_primer;
+  TextView pcr_template;
+  TextView forward;
+  TextView forward_tm;
+  TextView reverse;
+  TextView reverse_tm;
+};
+
+/// The values the last design saved in the workspace; they refer to its fields.
+ExportValues SavedExportValues(const DesignWorkspace& workspace);
+
+/// The 27 cells of an export, in the order they are written.
+std::vector<ExportCell> ExportCells(const ExportValues& values);
 
 }  // namespace loopwright

@@ -41,7 +41,7 @@ HeldObject FindWorksheet(AutomationServer& server, const HeldObject& application
 }  // namespace
 
 void RunExport(AutomationServer& server, const DesignWorkspace& workspace) {
-  const std::vector<ExportCell> cells = ExportCells(workspace);
+  const std::vector<ExportCell> cells = ExportCells(SavedExportValues(workspace));
 
   const HeldObject application(server, server.CreateApplication());
   const HeldObject workbook = AddWorkbook(server, application);

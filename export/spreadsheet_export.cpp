@@ -4,17 +4,11 @@
 #include <mutex>
 #include <new>
 
+#include "core/run_time_error.h"
 #include "export/calc_module.h"
-#include "export/export_errors.h"
 #include "export/export_procedure.h"
 
 namespace loopwright {
-
-namespace {
-
-constexpr int OutOfMemoryErrorNumber = 7;
-
-}  // namespace
 
 void ExportToSpreadsheet(const DesignWorkspace& workspace) {
   ExportToCalc(workspace, DefaultCalcOptions());
@@ -30,10 +24,10 @@ void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options) 
   } catch (const RunTimeError&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw RunTimeError(OutOfMemoryErrorNumber, "Out of memory");
+    throw OutOfMemoryError();
   } catch (const std::exception& error) {
     // The window and the command line report run-time errors only.
-    throw RunTimeError(SpreadsheetCallErrorNumber, std::string("Export failed: ") + error.what());
+    throw ExportFailedError(error.what());
   }
 }
 

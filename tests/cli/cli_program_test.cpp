@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "design/memory_design_form.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
@@ -42,14 +41,17 @@ std::string Quoted(const std::string& argument) {
 /// looked up only in a reference set the arguments give, unless `default_reference` is set.
 CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "",
               bool default_reference = false) {
-  const fs::path dir = fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "in", std::ios::binary) << input;
   std::ostringstream command;
   if (!default_reference) command << "LOOPWRIGHT_MIRBASE=/nonexistent/mature.fa ";
   command << LOOPWRIGHT_CLI;
   for (const std::string& argument : arguments) command << ' ' << Quoted(argument);
-  command << " <" << dir / "in" << " >" << dir / "out" << " 2>" << dir / "err";
+  command << " <" << dir / "in"
+          << " >" << dir / "out"
+          << " 2>" << dir / "err";
   CliRun run;
   const int status = std::system(command.str().c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -59,12 +61,7 @@ CliRun RunCli(const std::vector<std::string>& arguments, const std::string& inpu
   return run;
 }
 
-std::string EngineReport(const Text& mirna) {
-  DesignWorkspace workspace;
-  MemoryDesignForm form(mirna);
-  DesignCommand(workspace, form);
-  return ToUtf8(form.Box().TextRef());
-}
+std::string EngineReport(const Text& mirna) { return ToUtf8(test::EngineReport(mirna)); }
 
 TEST(CliProgram, PrintsTheReportOfEachSequence) {
   const CliRun one = RunCli({"UAGCUUAUCAGACUGAUGUUGA"});
@@ -91,10 +88,9 @@ TEST(CliProgram, JsonLinesCarryTheOligosReportSpansAndCells) {
   const auto& design = designs[0];
   std::vector<std::string> keys;
   for (const auto& item : design.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"mirna", "rtPrimer", "pcrTemplate",
-                                            "templateComplement", "forwardPrimer", "forwardTm",
-                                            "reversePrimer", "reverseTm", "report", "spans",
-                                            "cells"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{
+                      "mirna", "rtPrimer", "pcrTemplate", "templateComplement", "forwardPrimer",
+                      "forwardTm", "reversePrimer", "reverseTm", "report", "spans", "cells"}));
   EXPECT_EQ(design["mirna"], "UAGCUUAUCAGACUGAUGUUGA");
   EXPECT_EQ(design["rtPrimer"], "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA");
   EXPECT_EQ(design["templateComplement"],
@@ -105,23 +101,23 @@ TEST(CliProgram, JsonLinesCarryTheOligosReportSpansAndCells) {
   EXPECT_EQ(design["reverseTm"], "58.5");
   EXPECT_EQ(design["report"], EngineReport(u"UAGCUUAUCAGACUGAUGUUGA"));
 
-  const int span_table[8][3] = {{30, 16, 255},       {46, 6, 65280},  {127, 44, 16711680},
-                                {171, 6, 65280},     {216, 16, 255},  {232, 6, 65280},
-                                {318, 44, 16711680}, {312, 6, 65280}};
-  ASSERT_EQ(design["spans"].size(), 8u);
-  for (std::size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(design["spans"][i]["start"], span_table[i][0]);
-    EXPECT_EQ(design["spans"][i]["length"], span_table[i][1]);
-    EXPECT_EQ(design["spans"][i]["color"], span_table[i][2]);
+  const auto& spans = design["spans"];
+  ASSERT_EQ(spans.size(), test::WorkedSpans().size());
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    const ColourSpan& expected = test::WorkedSpans()[i].span;
+    EXPECT_EQ(spans[i], nlohmann::ordered_json({{"start", expected.start},
+                                                {"length", expected.length},
+                                                {"color", expected.colour}}));
   }
 
   const auto& cells = design["cells"];
-  ASSERT_EQ(cells.size(), 27u);
-  EXPECT_EQ(cells[0], nlohmann::ordered_json({{"row", 1}, {"column", 1}, {"value", "miRNA序列："}}));
-  EXPECT_EQ(cells[4]["value"], "22 nt");
-  EXPECT_EQ(cells[14]["value"], "66 nt");
-  EXPECT_EQ(cells[20], nlohmann::ordered_json({{"row", 8}, {"column", 5}, {"value", "Tm= 58.5 ℃"}}));
-  EXPECT_EQ(cells[26]["value"], "Tm= 58.5 ℃");
+  ASSERT_EQ(cells.size(), test::WorkedCells().size());
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    const test::ExpectedCell& expected = test::WorkedCells()[i];
+    EXPECT_EQ(cells[i], nlohmann::ordered_json({{"row", expected.row},
+                                                {"column", expected.column},
+                                                {"value", ToUtf8(expected.value)}}));
+  }
 }
 
 TEST(CliProgram, BadRecordsAreReportedAndTheOthersStillRun) {
@@ -135,10 +131,11 @@ TEST(CliProgram, BadRecordsAreReportedAndTheOthersStillRun) {
 
 TEST(CliProgram, ReadsNamedFastaRecordsFromStandardInput) {
   const CliRun run = RunCli({"--format", "json", "--input", "-"},
-                         ">hsa-miR-21-5p\nUAGCUUAUCAGA\nCUGAUGUUGA\n>broken\nUAGCXUU\n");
+                            ">hsa-miR-21-5p\nUAGCUUAUCAGA\nCUGAUGUUGA\n>broken\nUAGCXUU\n");
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "loopwright-cli: broken (standard input, line 4): invalid character 'X' at position 5\n");
+  EXPECT_EQ(
+      run.err,
+      "loopwright-cli: broken (standard input, line 4): invalid character 'X' at position 5\n");
   const auto design = nlohmann::ordered_json::parse(run.out);
   EXPECT_EQ(design.begin().key(), "name");
   EXPECT_EQ(design["name"], "hsa-miR-21-5p");
@@ -176,7 +173,8 @@ TEST(CliProgram, UsageErrorsHelpAndVersion) {
 /// A folder for one test's files, removed afterwards.
 class TestFolder {
  public:
-  TestFolder() : path_(fs::temp_directory_path() / ("loopwright-test-" + std::to_string(::getpid()))) {
+  TestFolder()
+      : path_(fs::temp_directory_path() / ("loopwright-test-" + std::to_string(::getpid()))) {
     fs::create_directories(path_);
   }
   ~TestFolder() { fs::remove_all(path_); }
@@ -187,7 +185,8 @@ class TestFolder {
   }
   std::string operator/(const std::string& name) const { return (path_ / name).string(); }
   std::size_t FileCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(path_), fs::directory_iterator()));
   }
 
  private:
@@ -203,8 +202,9 @@ nlohmann::json OligosOf(const std::string& json_line) {
 
 TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
   const TestFolder folder;
-  const std::string reference = folder.Write(
-      "mature.fa", ">hsa-miR-21-5p MIMAT0000076 Homo sapiens miR-21-5p\nTAGCTTATCAGACTGATGTTGA\n"
+  const std::string reference =
+      folder.Write("mature.fa",
+                   ">hsa-miR-21-5p MIMAT0000076 Homo sapiens miR-21-5p\nTAGCTTATCAGACTGATGTTGA\n"
                    ">hsa-miR-21-3p MIMAT0004494 Homo sapiens miR-21-3p\nCAACACCAGUCGAUGGGCUGU\n");
   const CliRun by_name = RunCli({"-f", "json", "--mirbase", reference, "hsa-miR-21-5p"});
   const CliRun by_sequence = RunCli({"-f", "json", "UAGCUUAUCAGACUGAUGUUGA"});
@@ -215,8 +215,9 @@ TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
 
   const CliRun unknown = RunCli({"--mirbase", reference, "hsa-miR-21"});
   EXPECT_EQ(unknown.status, 1);
-  EXPECT_EQ(unknown.err, "loopwright-cli: argument 1: unknown microRNA name 'hsa-miR-21'; "
-                         "nearest: hsa-miR-21-3p, hsa-miR-21-5p\n");
+  EXPECT_EQ(unknown.err,
+            "loopwright-cli: argument 1: unknown microRNA name 'hsa-miR-21'; "
+            "nearest: hsa-miR-21-3p, hsa-miR-21-5p\n");
   const CliRun without_reference = RunCli({"hsa-miR-21-5p"});
   EXPECT_EQ(without_reference.status, 1);
   EXPECT_NE(without_reference.err.find("give one with --mirbase FILE"), std::string::npos);
@@ -236,7 +237,9 @@ TEST(CliProgram, BadInputsLeaveNoOutputFile) {
     std::string error;
   };
   const Case cases[] = {
-      {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
+      {std::string("\x7f"
+                   "ELF\x02\x01\x01\0\0\0",
+                   10),
        "loopwright-cli: {in}, line 1: not a text file (binary or not UTF-8)\n"},
       {">a\n>b\n",
        "loopwright-cli: a ({in}, line 1): no sequence\nloopwright-cli: b ({in}, line 2): no "
@@ -272,8 +275,8 @@ TEST(CliProgram, BadInputsLeaveNoOutputFile) {
 
 TEST(CliProgram, GoodRecordsAreWrittenWholeBesideTheRefusedOnes) {
   const TestFolder folder;
-  const std::string input = folder.Write("panel.fa", ">long\n" + std::string(40000, 'A') +
-                                                         "\n>good\nUAGCUUAUCAGACUGAUGUUGA\n");
+  const std::string input = folder.Write(
+      "panel.fa", ">long\n" + std::string(40000, 'A') + "\n>good\nUAGCUUAUCAGACUGAUGUUGA\n");
   const CliRun run = RunCli({"-f", "tsv", "-i", input, "-o", folder / "designs.tsv"});
   EXPECT_EQ(run.status, 1);
   const std::string table = ReadFile(folder / "designs.tsv");

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "design/memory_design_form.h"
-
 namespace loopwright {
 namespace {
 
@@ -18,20 +16,25 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
       {u"CCCCAGGGCGACGCGGCGGG", "Tm 58 only at the whole 14 nt; G/C tail CG"},
       {u"GCGGCCGCGGCGCCGGCGGCCGCGGCUA", "Tm 58 at 12 of 22 nt; lengthened to 16 nt"},
       {u"CGGGGUGUAGCCCCCGCGGCCCG", "Tm 58 at 16 of 17 nt"},
+      {u"GACCGGCGCGAUGAGACAAUGCC", "Tm 58 only at the whole 17 nt; no tail"},
   };
+  DesignTableRow row;
   for (const Case& c : cases) {
     DesignWorkspace workspace;
-    MemoryDesignForm form(c.mirna);
-    const auto search = DesignCommand(workspace, form);
-    const std::vector<std::string> row = DesignTableRow("x", workspace, *search, {});
-    ASSERT_EQ(row.size(), DesignTableHeader().size());
-    EXPECT_EQ(row[10], c.search);
+    DesignOutcome outcome;
+    outcome.name = "x";
+    outcome.design = DesignPrimers(workspace, c.mirna);
+    FillDesignTableRow(outcome, row);
+    EXPECT_EQ(row[static_cast<std::size_t>(DesignColumn::ForwardSearch)], c.search);
   }
 
   DesignWorkspace workspace;
-  MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA");
-  const auto search = DesignCommand(workspace, form);
-  EXPECT_EQ(DesignTableRow("hsa-miR-21-5p", workspace, *search, {{"a", 1}, {"b", 0}}),
+  DesignOutcome outcome;
+  outcome.name = "hsa-miR-21-5p";
+  outcome.design = DesignPrimers(workspace, u"UAGCUUAUCAGACUGAUGUUGA");
+  outcome.cross_reactivity = {{"a", 1}, {"b", 0}};
+  FillDesignTableRow(outcome, row);
+  EXPECT_EQ(std::vector<std::string>(row.begin(), row.end()),
             (std::vector<std::string>{
                 "hsa-miR-21-5p", "UAGCUUAUCAGACUGAUGUUGA", "22",
                 "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA", "GCGCGTAGCTTATCAGACTGA",
@@ -53,8 +56,12 @@ TEST(DesignTable, LinesQuoteOrFlattenWhatWouldBreakTheirLayout) {
       {{"", ""}, ",\r\n", "\t\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CsvLine(c.fields), c.csv);
-    EXPECT_EQ(TsvLine(c.fields), c.tsv);
+    std::string csv;
+    std::string tsv;
+    AppendCsvLine(c.fields, csv);
+    AppendTsvLine(c.fields, tsv);
+    EXPECT_EQ(csv, c.csv);
+    EXPECT_EQ(tsv, c.tsv);
   }
 }
 

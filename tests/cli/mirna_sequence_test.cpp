@@ -1,4 +1,4 @@
-#include "cli/mirna_sequence.h"
+#include "batch/mirna_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "cli/reference_set.h"
-#include "cli/specificity.h"
+#include "batch/cross_reactivity.h"
+#include "batch/reference_set.h"
 
 namespace loopwright {
 namespace {
@@ -12,15 +12,15 @@ namespace {
 // microRNA part is the 16 letters before the anchor UGUUGA.
 constexpr char Reference[] =
     ">hsa-miR-T1 MIMAT0000001 Homo sapiens miR-T1\n"
-    "UAGCUUAUCAGA\nCUGAUGUUGA\n"                                   // over two lines
-    ">hsa-miR-T2 MIMAT0000002 Homo sapiens\nUAGCUCAUCAGACUGAUGUUGA\n"  // 1 mismatch
-    ">hsa-miR-T3 MIMAT0000003 Homo sapiens\nUAACUUAUGAGACUGAUGUUGA\n"  // 2 mismatches
-    ">hsa-miR-T4 MIMAT0000004 Homo sapiens\nUAACUAAUGAGACUGAUGUUGA\n"  // 3 mismatches
-    ">hsa-miR-T5 MIMAT0000005 Homo sapiens\nUAGCUUAUCAGACUCAUGUUGA\n"  // 1, at the 3' clamp
-    ">hsa-miR-T6 MIMAT0000006 Homo sapiens\nUAGCUUAUCAGACUGAUGUUGC\n"  // other anchor
-    ">mmu-miR-T7 MIMAT0000007 Mus musculus\nUAGCUUAUCAGACUGAUGUUGA\n"  // other species
-    ">hsa-miR-T8 MIMAT0000008 Homo sapiens\ngcttatcagactgatgttga\n"    // 2 letters short, DNA
-    ">hsa-miR-T9 MIMAT0000009 Homo sapiens\nUAGCUUAUCAGACUGAUGUUGA\n"; // same sequence
+    "UAGCUUAUCAGA\nCUGAUGUUGA\n"                                        // over two lines
+    ">hsa-miR-T2 MIMAT0000002 Homo sapiens\nUAGCUCAUCAGACUGAUGUUGA\n"   // 1 mismatch
+    ">hsa-miR-T3 MIMAT0000003 Homo sapiens\nUAACUUAUGAGACUGAUGUUGA\n"   // 2 mismatches
+    ">hsa-miR-T4 MIMAT0000004 Homo sapiens\nUAACUAAUGAGACUGAUGUUGA\n"   // 3 mismatches
+    ">hsa-miR-T5 MIMAT0000005 Homo sapiens\nUAGCUUAUCAGACUCAUGUUGA\n"   // 1, at the 3' clamp
+    ">hsa-miR-T6 MIMAT0000006 Homo sapiens\nUAGCUUAUCAGACUGAUGUUGC\n"   // other anchor
+    ">mmu-miR-T7 MIMAT0000007 Mus musculus\nUAGCUUAUCAGACUGAUGUUGA\n"   // other species
+    ">hsa-miR-T8 MIMAT0000008 Homo sapiens\ngcttatcagactgatgttga\n"     // 2 letters short, DNA
+    ">hsa-miR-T9 MIMAT0000009 Homo sapiens\nUAGCUUAUCAGACUGAUGUUGA\n";  // same sequence
 
 ReferenceSet ReadReference(const std::string& text) {
   std::istringstream in(text);
@@ -82,12 +82,16 @@ TEST(CrossReactivity, ListsSameSpeciesMicroRnasThePrimersWouldAlsoDetect) {
             (std::vector<CrossReactivity>{
                 {"hsa-miR-T2", 1}, {"hsa-miR-T3", 2}, {"hsa-miR-T8", 2}, {"hsa-miR-T9", 0}}));
   // Unnamed, the design is every entry of its own sequence.
-  EXPECT_EQ(FindCrossReactivity(reference, "hsa", "", mirna, {16}),
-            (std::vector<CrossReactivity>{{"hsa-miR-T2", 1}, {"hsa-miR-T3", 2}, {"hsa-miR-T8", 2}}));
+  EXPECT_EQ(
+      FindCrossReactivity(reference, "hsa", "", mirna, {16}),
+      (std::vector<CrossReactivity>{{"hsa-miR-T2", 1}, {"hsa-miR-T3", 2}, {"hsa-miR-T8", 2}}));
   // A shorter primer part leaves out the mismatches before it.
   EXPECT_EQ(FindCrossReactivity(reference, "hsa", "hsa-miR-T1", mirna, {12}),
-            (std::vector<CrossReactivity>{{"hsa-miR-T2", 1}, {"hsa-miR-T3", 1}, {"hsa-miR-T4", 2},
-                                          {"hsa-miR-T8", 0}, {"hsa-miR-T9", 0}}));
+            (std::vector<CrossReactivity>{{"hsa-miR-T2", 1},
+                                          {"hsa-miR-T3", 1},
+                                          {"hsa-miR-T4", 2},
+                                          {"hsa-miR-T8", 0},
+                                          {"hsa-miR-T9", 0}}));
   EXPECT_EQ(FindCrossReactivity(reference, "mmu", "", mirna, {16}), std::vector<CrossReactivity>{});
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "core/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace loopwright {
 namespace {
@@ -18,7 +21,7 @@ TEST(CalcTm, NearestNeighbourValues) {
       {u"ACGT", u"-85.0"},
       {u"ACGU", u"-113.4"},  // U is dropped, not read as T
       {u"ACG", u"-113.4"},
-      {u"A-T", u"-185.2"},   // the letters around a dropped character pair up
+      {u"A-T", u"-185.2"},  // the letters around a dropped character pair up
       {u"AA", u"-179.5"},
       {u"GC", u"-160.1"},
       {u"GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC", u"87.0"},
@@ -46,8 +49,25 @@ TEST(CalcTm, LeavesTheCleanedArgumentInTheWorkspace) {
 TEST(CalcTm, TooLongSequenceOverflowsBeforeTouchingTmText) {
   DesignWorkspace workspace;
   workspace.TmText = u"58.5";
-  EXPECT_THROW(CalcTm(workspace, Text(32768, u'T')), RunTimeError);
+  EXPECT_RUN_TIME_ERROR(CalcTm(workspace, Text(32768, u'T')), OverflowError());
+  EXPECT_RUN_TIME_ERROR(PrintedTm(Text(32768, u'T')), OverflowError());
   EXPECT_EQ(workspace.TmText, u"58.5");
+}
+
+TEST(PrintedTm, ReadsBackWhatCalcTmPrintsForAnyText) {
+  // Letters in either case, dropped characters between them, and every length the forward
+  // search meets.
+  std::mt19937 random(11);
+  const std::u16string_view alphabet = u"ACGTACGTACGTacgtUN -";
+  for (int round = 0; round < 20000; ++round) {
+    Text text(std::uniform_int_distribution<int>(0, 45)(random), u'A');
+    for (char16_t& c : text) {
+      c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+    }
+    DesignWorkspace workspace;
+    CalcTm(workspace, text);
+    ASSERT_EQ(PrintedTm(text), ReadTm(workspace.TmText)) << ToUtf8(text);
+  }
 }
 
 TEST(FormatTm, OneDecimalWithHalvesAwayFromZero) {
@@ -56,9 +76,17 @@ TEST(FormatTm, OneDecimalWithHalvesAwayFromZero) {
     Text text;
   };
   const Case cases[] = {
-      {58.505044570, u"58.5"}, {57.96, u"58.0"},  {57.94, u"57.9"},   {-85.038798745, u"-85.0"},
-      {0.25, u"0.3"},          {-0.25, u"-0.3"},  {2.75, u"2.8"},     {0.04, u"0.0"},
-      {0, u"0.0"},             {99.95000000000000284, u"100.0"},      {-285.544067176, u"-285.5"},
+      {58.505044570, u"58.5"},
+      {57.96, u"58.0"},
+      {57.94, u"57.9"},
+      {-85.038798745, u"-85.0"},
+      {0.25, u"0.3"},
+      {-0.25, u"-0.3"},
+      {2.75, u"2.8"},
+      {0.04, u"0.0"},
+      {0, u"0.0"},
+      {99.95000000000000284, u"100.0"},
+      {-285.544067176, u"-285.5"},
       {0.35, u"0.3"},  // the double nearest 0.35 lies below the half
   };
   for (const Case& c : cases) EXPECT_EQ(FormatTm(c.value), c.text) << c.value;
@@ -68,12 +96,8 @@ TEST(ReadTm, ReadsWhatFormatTmWrites) {
   for (double value : {58.0, -285.5, 65.9, 0.0, 123.4}) {
     EXPECT_EQ(ReadTm(FormatTm(value)), value);
   }
-  try {
-    ReadTm(u"");
-    FAIL() << "an empty text is not a number";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), 13);
-  }
+  EXPECT_RUN_TIME_ERROR(ReadTm(u""), TypeMismatchError());
+  EXPECT_RUN_TIME_ERROR(ReadTm(u"58,5"), TypeMismatchError());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/run_time_error.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace loopwright {
 namespace {
@@ -67,13 +68,8 @@ TEST(CleanSequence, MoreThan32767LettersOverflowAndKeepPreviousSequence) {
   EXPECT_EQ(workspace.SeqLen, 32767);
 
   CleanSequence(workspace, u"ACGT");
-  try {
-    CleanSequence(workspace, Text(16384, u'A') + Text(16384, u'C'));
-    FAIL() << "no overflow";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), 6);
-    EXPECT_EQ(error.Description(), "Overflow");
-  }
+  EXPECT_RUN_TIME_ERROR(CleanSequence(workspace, Text(16384, u'A') + Text(16384, u'C')),
+                        OverflowError());
   EXPECT_EQ(workspace.CleanSeq, u"ACGT");
   EXPECT_EQ(workspace.SeqLen, 4);
   // Letters that are dropped do not count towards the limit.
@@ -115,7 +111,8 @@ TEST(StrandOperations, ReadTheirTextBeforeWritingTheFieldItCameFrom) {
   EXPECT_EQ(workspace.SeqLen, 20);
 
   for (Text DesignWorkspace::*field :
-       {&DesignWorkspace::ComplementSeq, &DesignWorkspace::ReverseSeq, &DesignWorkspace::RevCompSeq}) {
+       {&DesignWorkspace::ComplementSeq, &DesignWorkspace::ReverseSeq,
+        &DesignWorkspace::RevCompSeq}) {
     workspace.*field = u"AACCGGTTAACCGGTTAACCGGTTA";
     BuildStrands(workspace, workspace.*field);
     EXPECT_EQ(workspace.ComplementSeq, u"TTGGCCAATTGGCCAATTGGCCAAT");
@@ -129,12 +126,7 @@ TEST(BuildStrands, TextsOf32767CharactersOrMoreOverflow) {
   BuildStrands(workspace, Text(32766, u'A'));
   EXPECT_EQ(workspace.RevCompSeq.size(), 32766u);
   for (std::size_t length : {32767u, 40000u}) {
-    try {
-      BuildStrands(workspace, Text(length, u'G'));
-      FAIL() << "no overflow at " << length;
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.Number(), 6);
-    }
+    EXPECT_RUN_TIME_ERROR(BuildStrands(workspace, Text(length, u'G')), OverflowError());
   }
 }
 

@@ -5,6 +5,7 @@
 #include "core/melting_temperature.h"
 #include "core/run_time_error.h"
 #include "design/memory_design_form.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace loopwright {
 namespace {
@@ -24,20 +25,27 @@ TEST(ForwardPrimerSearch, EachOutcomeGivesItsPrimerAndTm) {
     Text forward_primer;
     Text forward_tm;
     std::size_t tail_length;
+    ForwardSearchOutcome outcome;
   };
   const Case cases[] = {
       // No candidate reaches 58: a G/C tail until Tm and length both hold.
-      {u"UAGCUUAUCAGACUGAUGUUGA", u"TAGCTTATCAGACTGA", 0, u"", u"GCGCGTAGCTTATCAGACTGA", u"58.5", 5},
+      {u"UAGCUUAUCAGACUGAUGUUGA", u"TAGCTTATCAGACTGA", 0, u"", u"GCGCGTAGCTTATCAGACTGA", u"58.5", 5,
+       ForwardSearchOutcome::GcTail},
       // Success shorter than 16 in a region shorter than 16: an A/T tail to length 16.
-      {u"GCGCGCCGCGCGGUCGCA", u"GCGCGCCGCGCG", 11, u"58.3", u"TATAGCGCGCCGCGCG", u"65.9", 4},
+      {u"GCGCGCCGCGCGGUCGCA", u"GCGCGCCGCGCG", 11, u"58.3", u"TATAGCGCGCCGCGCG", u"65.9", 4,
+       ForwardSearchOutcome::AtTail},
       // Success only at the whole region counts as none.
-      {u"CCCCAGGGCGACGCGGCGGG", u"CCCCAGGGCGACGC", 14, u"58.5", u"CGCCCCAGGGCGACGC", u"68.5", 2},
+      {u"CCCCAGGGCGACGCGGCGGG", u"CCCCAGGGCGACGC", 14, u"58.5", u"CGCCCCAGGGCGACGC", u"68.5", 2,
+       ForwardSearchOutcome::GcTail},
       // Success shorter than 16 in a longer region: its last 16 nucleotides.
-      {u"GCGGCCGCGGCGCCGGCGGCCGCGGCUA", u"GCGGCCGCGGCGCCGGCGGCCG", 12, u"61.9",
-       u"GCGGCGCCGGCGGCCG", u"78.3", 0},
+      {u"GCGGCCGCGGCGCCGGCGGCCGCGGCUA", u"GCGGCCGCGGCGCCGGCGGCCG", 12, u"61.9", u"GCGGCGCCGGCGGCCG",
+       u"78.3", 0, ForwardSearchOutcome::LastMinimumLength},
       // Success at 16 or more: the candidate as found.
-      {u"CGGGGUGUAGCCCCCGCGGCCCG", u"CGGGGTGTAGCCCCCGC", 16, u"61.2", u"GGGGTGTAGCCCCCGC",
-       u"61.2", 0},
+      {u"CGGGGUGUAGCCCCCGCGGCCCG", u"CGGGGTGTAGCCCCCGC", 16, u"61.2", u"GGGGTGTAGCCCCCGC", u"61.2",
+       0, ForwardSearchOutcome::FoundAsIs},
+      // Success only at the whole region, which is long enough already: no tail.
+      {u"GACCGGCGCGAUGAGACAAUGCC", u"GACCGGCGCGATGAGAC", 17, u"59.9", u"GACCGGCGCGATGAGAC", u"59.9",
+       0, ForwardSearchOutcome::WholeRegion},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.mirna));
@@ -53,11 +61,13 @@ TEST(ForwardPrimerSearch, EachOutcomeGivesItsPrimerAndTm) {
 
     DesignWorkspace workspace;
     MemoryDesignForm form(c.mirna);
-    const auto search = DesignCommand(workspace, form);
-    ASSERT_TRUE(search.has_value());
-    EXPECT_EQ(search->region_length, static_cast<std::int16_t>(n));
-    EXPECT_EQ(search->first_success, c.first_success == 0 ? n + 1 : c.first_success);
-    EXPECT_EQ(search->tail_length, c.tail_length);
+    const auto design = DesignCommand(workspace, form);
+    ASSERT_TRUE(design.has_value());
+    EXPECT_EQ(design->search.outcome, c.outcome);
+    EXPECT_EQ(design->search.region_length, static_cast<std::int16_t>(n));
+    EXPECT_EQ(design->search.first_success, c.first_success == 0 ? n + 1 : c.first_success);
+    EXPECT_EQ(design->search.tail_length, c.tail_length);
+    EXPECT_EQ(design->ForwardMirnaLength(), c.forward_primer.size() - c.tail_length);
     EXPECT_EQ(workspace.ForwardPrimer, c.forward_primer);
     EXPECT_EQ(workspace.SavedForward, c.forward_primer);
     EXPECT_EQ(workspace.SavedForwardTm, c.forward_tm);
@@ -141,22 +151,20 @@ TEST(DesignCommand, EmptyMicroRnaOnlyShowsTheMessage) {
 
 TEST(DesignCommand, SixteenBitLimitsStopTheCommandWithTheOverflowError) {
   // 32767 letters overflow on the microRNA's strands; from 32723 on, the template's
-  // 44 more letters do, after the first report blocks are written.
+  // 44 more letters do. Nothing of a report is left either way.
   for (std::size_t length : {32767u, 32723u}) {
+    SCOPED_TRACE(length);
     DesignWorkspace workspace;
     MemoryDesignForm form(Text(length, u'A'));
     form.SetExportEnabled(true);
-    try {
-      DesignCommand(workspace, form);
-      FAIL() << "no error for " << length << " letters";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.Number(), 6);
-      EXPECT_EQ(error.Description(), "Overflow");
-    }
+    EXPECT_RUN_TIME_ERROR(DesignCommand(workspace, form), OverflowError());
     EXPECT_FALSE(form.ExportEnabled());
     EXPECT_FALSE(workspace.SavedForward.has_value());
-    EXPECT_TRUE(form.Box().Spans().empty());
+    EXPECT_TRUE(form.Box().TextRef().empty());
   }
+  // One letter fewer designs.
+  DesignWorkspace workspace;
+  EXPECT_EQ(DesignPrimers(workspace, Text(32722, u'A')).pcr_template.size(), 32766u);
 }
 
 }  // namespace

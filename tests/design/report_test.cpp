@@ -4,38 +4,14 @@
 
 #include "design/design_command.h"
 #include "design/memory_design_form.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
 
-constexpr char16_t Example[] = u"UAGCUUAUCAGACUGAUGUUGA";
+using namespace test;
 
-struct ReportLine {
-  std::size_t starts_at;
-  Text text;
-};
-
-const std::vector<ReportLine> ExampleReport = {
-    {0, u"miRNA序列："},
-    {10, u"  长度： 22 nt"},
-    {23, u"  5'-- UAGCUUAUCAGACUGAUGUUGA --3'"},
-    {59, u"  3'-- ATCGAATAGTCTGACTACAACT --5'"},
-    {95, u""},
-    {97, u"逆转录引物序列："},
-    {107, u"  长度： 50 nt"},
-    {120, u"  5'-- GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA --3'"},
-    {184, u""},
-    {186, u"PCR模板序列："},
-    {196, u"  长度： 66 bp"},
-    {209, u"  5'-- TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC --3'"},
-    {289, u"  3'-- ATCGAATAGTCTGACTACAACTCAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG --5'"},
-    {369, u""},
-    {371, u"PCR引物序列："},
-    {381, u"  正向引物序列："},
-    {392, u"  5'-- GCGCGTAGCTTATCAGACTGA --3'   Tm=58.5 ℃/21 nt"},
-    {445, u"  反向引物序列："},
-    {456, u"  5'-- AGTGCAGGGTCCGAGGTATT --3'   Tm=58.5 ℃/20 nt"},
-};
+constexpr const char16_t* Example = WorkedMirna;
 
 TEST(Report, ExampleDesignWritesNineteenLinesCharacterForCharacter) {
   DesignWorkspace workspace;
@@ -43,7 +19,7 @@ TEST(Report, ExampleDesignWritesNineteenLinesCharacterForCharacter) {
   DesignCommand(workspace, form);
 
   Text expected;
-  for (const ReportLine& line : ExampleReport) {
+  for (const ReportLine& line : WorkedReportLines()) {
     EXPECT_EQ(expected.size(), line.starts_at);
     expected += line.text + u"\r\n";
   }
@@ -57,22 +33,9 @@ TEST(Report, ColourPassMarksEightSpansAndLeavesTheCaretAtTheStart) {
   DesignCommand(workspace, form);
   const MemoryResultBox& box = form.Box();
 
-  struct Span {
-    ColourSpan span;
-    Text covers;
-  };
-  const Span expected[] = {
-      {{30, 16, Red}, u"UAGCUUAUCAGACUGA"},
-      {{46, 6, Green}, u"UGUUGA"},
-      {{127, 44, Blue}, DefaultStemLoop},
-      {{171, 6, Green}, u"TCAACA"},
-      {{216, 16, Red}, u"TAGCTTATCAGACTGA"},
-      {{232, 6, Green}, u"TGTTGA"},
-      {{318, 44, Blue}, u"CAGCATAGGTCACGCTTATGGAGCCTGGGACGTGACCTATGCTG"},
-      {{312, 6, Green}, u"ACAACT"},
-  };
-  ASSERT_EQ(box.Spans().size(), std::size(expected));
-  for (std::size_t i = 0; i < std::size(expected); ++i) {
+  const std::vector<ExpectedSpan>& expected = WorkedSpans();
+  ASSERT_EQ(box.Spans().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
     const ColourSpan& span = box.Spans()[i];
     EXPECT_EQ(span, expected[i].span) << "span " << i + 1;
     EXPECT_EQ(box.TextRef().substr(span.start, span.length), expected[i].covers);

@@ -8,14 +8,17 @@
 #include <type_traits>
 #include <vector>
 
-#include "export/export_errors.h"
+#include "core/run_time_error.h"
 #include "export/spreadsheet_export.h"
 #include "tests/export/calc_reader.h"
 #include "tests/export/headless_office.h"
-#include "tests/export/worked_design.h"
+#include "tests/support/run_time_error_check.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
+
+using namespace test;
 
 // The window takes its export action as this function type.
 static_assert(std::is_convertible_v<decltype(&ExportToSpreadsheet),
@@ -35,7 +38,7 @@ TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   }
   ASSERT_EQ(added.size(), 1u);
   const WorkbookView workbook = reader.Read(added[0]);
-  for (const ExpectedCell& cell : WorkedDesignCells) {
+  for (const ExpectedCell& cell : WorkedCells()) {
     EXPECT_EQ(ToUtf8(workbook.cells[cell.row - 1][cell.column - 1]), ToUtf8(cell.value));
   }
   EXPECT_EQ(workbook.used_rows, 10);
@@ -46,15 +49,8 @@ TEST(ExportToCalc, ErrorsOfTheModuleReachTheCallerWithTheirNumber) {
   CalcOptions options;
   options.pipe_name = "loopwright_test_nobody_listens";
   options.office_command = {"/bin/false"};
-  try {
-    ExportToCalc(WorkedDesign(), options);
-    FAIL() << "exported without an office";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), CannotCreateApplicationErrorNumber);
-    EXPECT_EQ(error.Description(),
-              "LibreOffice Calc could not be started: the office ended at start-up with "
-              "status 1.");
-  }
+  EXPECT_RUN_TIME_ERROR(ExportToCalc(WorkedDesign(), options),
+                        SpreadsheetNotStartedError("the office ended at start-up with status 1."));
 }
 
 }  // namespace

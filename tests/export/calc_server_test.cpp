@@ -6,17 +6,21 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "export/export_errors.h"
+#include "core/run_time_error.h"
 #include "export/export_procedure.h"
 #include "tests/export/calc_reader.h"
 #include "tests/export/headless_office.h"
-#include "tests/export/worked_design.h"
+#include "tests/support/run_time_error_check.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
+
+using namespace test;
 
 std::vector<std::string> NewTitles(const std::vector<std::string>& before,
                                    const std::vector<std::string>& after) {
@@ -29,7 +33,7 @@ std::vector<std::string> NewTitles(const std::vector<std::string>& before,
 
 void ExpectWorkedDesignCells(const WorkbookView& workbook) {
   std::vector<std::vector<Text>> expected(10, std::vector<Text>(5));
-  for (const ExpectedCell& cell : WorkedDesignCells) {
+  for (const ExpectedCell& cell : WorkedCells()) {
     expected[cell.row - 1][cell.column - 1] = cell.value;
   }
   for (std::size_t row = 0; row < expected.size(); ++row) {
@@ -82,16 +86,6 @@ class InterceptingServer final : public AutomationServer {
   std::unique_ptr<AutomationServer> inner_;
   int puts_ = 0;
 };
-
-void ExpectError(const std::function<void()>& action, int number, const std::string& description) {
-  try {
-    action();
-    ADD_FAILURE() << "no error; expected " << number << " " << description;
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), number);
-    EXPECT_EQ(error.Description(), description);
-  }
-}
 
 /// One headless office serves every test of the suite that leaves it running.
 class CalcExport : public testing::Test {
@@ -179,14 +173,12 @@ TEST_F(CalcExport, FindsTheFirstSheetOfANewWorkbookUnderItsLocalizedName) {
 TEST_F(CalcExport, LooksUpWorksheetsByNameLetterCaseAside) {
   struct Case {
     const char16_t* name;
-    int error_number;
-    const char* description;
+    std::optional<RunTimeError> error;
   };
   const Case cases[] = {
-      {u"sheet1", 0, ""},
-      {u"SHEET1", 0, ""},
-      {u"Sheet2", SheetNotFoundErrorNumber,
-       "Subscript out of range: the workbook has no worksheet named \"Sheet2\"."},
+      {u"sheet1", std::nullopt},
+      {u"SHEET1", std::nullopt},
+      {u"Sheet2", WorksheetNotFoundError("Sheet2")},
   };
   const auto server = MakeCalcServer(office_->Options());
   const ServerObject application = server->CreateApplication();
@@ -195,11 +187,10 @@ TEST_F(CalcExport, LooksUpWorksheetsByNameLetterCaseAside) {
   for (const Case& test : cases) {
     SCOPED_TRACE(ToUtf8(test.name));
     const ServerObject worksheets = server->Worksheets(application);
-    if (test.error_number == 0) {
+    if (!test.error) {
       server->Release(server->WorksheetByName(worksheets, test.name));
     } else {
-      ExpectError([&] { server->WorksheetByName(worksheets, test.name); }, test.error_number,
-                  test.description);
+      EXPECT_RUN_TIME_ERROR(server->WorksheetByName(worksheets, test.name), *test.error);
     }
     server->Release(worksheets);
   }
@@ -211,8 +202,7 @@ TEST_F(CalcExport, WorkbookClosedDuringTheExportEndsItWithAClearError) {
   InterceptingServer server(MakeCalcServer(office_->Options()));
   server.put_to_intercept = 9;
   server.before_put = [&] { reader_->Close(NewTitles(before, reader_->Titles()).at(0)); };
-  ExpectError([&] { RunExport(server, WorkedDesign()); }, SpreadsheetCallErrorNumber,
-              "The workbook was closed before the export finished.");
+  EXPECT_RUN_TIME_ERROR(RunExport(server, WorkedDesign()), WorkbookClosedError());
   EXPECT_TRUE(NewTitles(before, reader_->Titles()).empty());
 }
 
@@ -223,9 +213,7 @@ TEST(CalcExportOfficeEnded, OfficeKilledDuringTheExportGivesConnectionLost) {
   InterceptingServer server(MakeCalcServer(office.Options()));
   server.put_to_intercept = 9;
   server.before_put = [&] { office.Kill(); };
-  ExpectError([&] { RunExport(server, WorkedDesign()); }, ConnectionLostErrorNumber,
-              "The connection to LibreOffice Calc was lost: the office ended or crashed during "
-              "the export.");
+  EXPECT_RUN_TIME_ERROR(RunExport(server, WorkedDesign()), SpreadsheetConnectionLostError());
 
   // The program goes on, and the next export reaches the office started anew.
   HeadlessOffice restarted;
@@ -240,27 +228,22 @@ TEST(CalcExportOfficeEnded, OfficeKilledDuringTheExportGivesConnectionLost) {
 TEST(CalcExportStart, FailsAtTheFirstStepWhenTheOfficeCannotBeReached) {
   struct Case {
     std::vector<std::string> office_command;
-    std::string description;
+    RunTimeError error;
   };
   const Case cases[] = {
-      {{"/nonexistent/soffice"}, SpreadsheetNotInstalledError().Description()},
-      {{"/bin/false"},
-       "LibreOffice Calc could not be started: the office ended at start-up with status 1."},
+      {{"/nonexistent/soffice"}, SpreadsheetNotInstalledError()},
+      {{"/bin/false"}, SpreadsheetNotStartedError("the office ended at start-up with status 1.")},
       {{"/bin/sleep", "5"},
-       "LibreOffice Calc could not be started: it did not answer within 1 s (nothing "
-       "answered)."},
-      {{},
-       "LibreOffice Calc could not be started: it did not answer within 1 s (nothing "
-       "answered)."},
+       SpreadsheetNotStartedError("it did not answer within 1 s (nothing answered).")},
+      {{}, SpreadsheetNotStartedError("it did not answer within 1 s (nothing answered).")},
   };
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.description);
+    SCOPED_TRACE(test.error.Description());
     CalcOptions options;
     options.pipe_name = "loopwright_test_nobody_listens";
     options.office_command = test.office_command;
     options.connect_bound = std::chrono::seconds(1);
-    ExpectError([&] { RunExport(*MakeCalcServer(options), WorkedDesign()); },
-                CannotCreateApplicationErrorNumber, test.description);
+    EXPECT_RUN_TIME_ERROR(RunExport(*MakeCalcServer(options), WorkedDesign()), test.error);
   }
 }
 

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "tests/export/scripted_server.h"
-#include "tests/export/worked_design.h"
+#include "tests/support/run_time_error_check.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
+
+using namespace test;
 
 bool IsRelease(const std::string& entry) { return entry.rfind("Release(", 0) == 0; }
 
@@ -34,7 +37,7 @@ std::vector<std::string> ExpectedConversation() {
                                      "WorksheetByName(4, sheet1) = 5",
                                      "Release(4)"};
   int range = 6;
-  for (const ExpectedCell& cell : WorkedDesignCells) {
+  for (const ExpectedCell& cell : WorkedCells()) {
     const std::string id = std::to_string(range++);
     script.push_back("Cells(5) = " + id);
     script.push_back("PutCell(" + id + ", " + std::to_string(cell.row) + ", " +
@@ -51,7 +54,7 @@ TEST(RunExport, WritesTheTwentySevenCellsInTableOrderAndReleasesInOrder) {
 
   EXPECT_EQ(server.log, ExpectedConversation());
   std::map<std::pair<int, int>, Text> expected_sheet;
-  for (const ExpectedCell& cell : WorkedDesignCells) {
+  for (const ExpectedCell& cell : WorkedCells()) {
     expected_sheet[{cell.row, cell.column}] = cell.value;
   }
   EXPECT_EQ(server.cells, expected_sheet) << "no other cell is touched";
@@ -68,13 +71,7 @@ TEST(RunExport, FirstFailingCallEndsTheExportOnEveryPath) {
     SCOPED_TRACE("failing call " + calls[failing]);
     ScriptedServer server;
     server.fail_at = failing;
-    try {
-      RunExport(server, workspace);
-      ADD_FAILURE() << "the export went on past the failing call";
-    } catch (const RunTimeError& error) {
-      EXPECT_EQ(error.Number(), 1004);
-      EXPECT_EQ(error.Description(), "Method 'Range' of object '_Worksheet' failed");
-    }
+    EXPECT_RUN_TIME_ERROR(RunExport(server, workspace), server.failure);
 
     const std::vector<std::string> made = Without(server.log, IsRelease);
     ASSERT_EQ(made.size(), failing + 1);
@@ -99,7 +96,7 @@ TEST(RunExport, FirstFailingCallEndsTheExportOnEveryPath) {
                       [](const std::string& call) { return call.rfind("PutCell", 0) == 0; }));
     ASSERT_EQ(server.cells.size(), puts_before) << "cells written so far stay";
     for (std::size_t cell = 0; cell < puts_before; ++cell) {
-      const ExpectedCell& expected = WorkedDesignCells[cell];
+      const ExpectedCell& expected = WorkedCells()[cell];
       EXPECT_EQ(ToUtf8(server.cells[{expected.row, expected.column}]), ToUtf8(expected.value));
     }
   }

@@ -18,7 +18,8 @@ namespace loopwright {
 class ScriptedServer final : public AutomationServer {
  public:
   std::optional<std::size_t> fail_at;
-  RunTimeError failure{1004, "Method 'Range' of object '_Worksheet' failed"};
+  RunTimeError failure =
+      SpreadsheetCallRefusedError("Method 'Range' of object '_Worksheet' failed");
 
   std::vector<std::string> log;
   std::map<std::pair<int, int>, Text> cells;

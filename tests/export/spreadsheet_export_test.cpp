@@ -5,23 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "core/run_time_error.h"
 #include "export/calc_module.h"
-#include "export/export_errors.h"
 #include "export/uno_message.h"
+#include "tests/support/run_time_error_check.h"
 
 namespace loopwright {
 namespace {
 
 TEST(LoadCalcServer, WithoutTheModuleExportSaysTheSpreadsheetApplicationIsNotInstalled) {
-  try {
-    LoadCalcServer(DefaultCalcOptions(), {"/nonexistent/libloopwright_calc.so"});
-    FAIL() << "a server without its module";
-  } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), 429);
-    EXPECT_EQ(error.Description(),
-              "The spreadsheet application is not installed: LibreOffice Calc was not found. "
-              "Install LibreOffice Calc (Debian package libreoffice-calc) to export designs.");
-  }
+  EXPECT_RUN_TIME_ERROR(
+      LoadCalcServer(DefaultCalcOptions(), {"/nonexistent/libloopwright_calc.so"}),
+      SpreadsheetNotInstalledError());
 }
 
 TEST(LoadCalcServer, AModuleThatDoesNotLoadCountsAsNotInstalled) {
@@ -31,8 +26,7 @@ TEST(LoadCalcServer, AModuleThatDoesNotLoadCountsAsNotInstalled) {
     LoadCalcServer(DefaultCalcOptions(), {not_a_module});
     FAIL() << "a server from a file that is no module";
   } catch (const RunTimeError& error) {
-    EXPECT_EQ(error.Number(), 429);
-    EXPECT_EQ(error.Description().rfind(SpreadsheetNotInstalledError().Description(), 0), 0u);
+    EXPECT_EQ(error.Kind(), SpreadsheetNotInstalledError().Kind());
     EXPECT_NE(error.Description().find(not_a_module), std::string::npos) << "says why";
   }
 }

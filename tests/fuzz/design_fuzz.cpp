@@ -37,15 +37,16 @@ void CheckDesign(const Text& typed) {
     DesignCommand(workspace, form);
   } catch (const RunTimeError& error) {
     // The 16-bit limits are the only way a design of filtered letters can fail.
-    Require(error.Number() == OverflowErrorNumber && mirna.size() >= 32723);
-    Require(!form.ExportEnabled());
+    Require(error.Kind() == ErrorNumber::Overflow && mirna.size() >= 32723);
+    Require(!form.ExportEnabled() && form.Box().TextRef().empty());
     return;
   }
   Require(mirna.size() < 32723);
 
   const Text& report = form.Box().TextRef();
   std::size_t lines = 0;
-  for (std::size_t end = report.find(u"\r\n"); end != Text::npos; end = report.find(u"\r\n", end + 2)) {
+  for (std::size_t end = report.find(u"\r\n"); end != Text::npos;
+       end = report.find(u"\r\n", end + 2)) {
     ++lines;
   }
   Require(lines == 19 && report.ends_with(u"\r\n"));
@@ -61,8 +62,10 @@ void CheckDesign(const Text& typed) {
   const Text& pcr_template = *workspace.SavedTemplate;
   const std::size_t letters = CountOf(pcr_template, u"ACGT");
   Require(workspace.ComplementSeq.size() == letters && workspace.RevCompSeq.size() == letters);
-  Require(OnlyLetters(workspace.ComplementSeq, u"ACGT") && OnlyLetters(workspace.RevCompSeq, u"ACGT"));
-  Require(Text(workspace.ComplementSeq.rbegin(), workspace.ComplementSeq.rend()) == workspace.RevCompSeq);
+  Require(OnlyLetters(workspace.ComplementSeq, u"ACGT") &&
+          OnlyLetters(workspace.RevCompSeq, u"ACGT"));
+  Require(Text(workspace.ComplementSeq.rbegin(), workspace.ComplementSeq.rend()) ==
+          workspace.RevCompSeq);
   Require(static_cast<std::size_t>(workspace.SeqLen) == workspace.CleanSeq.size());
   Require(workspace.ForwardPrimer.size() >= MinPrimerLength);
   Require(form.ExportEnabled());

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "cli/mirna_sequence.h"
+#include "batch/mirna_sequence.h"
+#include "batch/reference_set.h"
 #include "cli/record_reader.h"
-#include "cli/reference_set.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace loopwright;
@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     while (auto record = reader.Next()) {
       const MirnaSequence mirna = ReadMirnaSequence(record->text);
-      if (mirna.error.empty() && (mirna.sequence.size() < 6 ||
-                                  mirna.sequence.find_first_not_of(u"ACGU") != Text::npos)) {
+      if (mirna.error.empty() &&
+          (mirna.sequence.size() < 6 || mirna.sequence.find_first_not_of(u"ACGU") != Text::npos)) {
         std::abort();
       }
       LooksLikeMirnaName(record->text);

@@ -6,7 +6,7 @@
 
 #include "window_driver.h"
 
-using namespace loopwright::testing;
+using namespace loopwright::test;
 
 class DesignClickBenchmark : public QObject {
   Q_OBJECT

@@ -11,7 +11,7 @@
 #include "window_driver.h"
 
 using namespace loopwright;
-using namespace loopwright::testing;
+using namespace loopwright::test;
 
 Q_DECLARE_METATYPE(loopwright::ExportAction)
 
@@ -109,15 +109,12 @@ void ExportButtonTest::ErrorIsReported_data() {
   QTest::addColumn<QString>("number");
   QTest::addColumn<QString>("description");
 
-  QTest::newRow("spreadsheet not installed")
-      << ExportAction([](const DesignWorkspace&) {
-           throw RunTimeError(429, "The spreadsheet application is not installed");
-         })
-      << "429" << "The spreadsheet application is not installed";
-  QTest::newRow("failing cell write")
-      << ExportAction([](const DesignWorkspace&) { throw RunTimeError(1004, "Cell write failed"); })
-      << "1004"
-      << "Cell write failed";
+  for (const RunTimeError& error :
+       {SpreadsheetNotInstalledError(), SpreadsheetCallRefusedError("Cell write failed")}) {
+    QTest::newRow(error.Description().c_str())
+        << ExportAction([error](const DesignWorkspace&) { throw error; })
+        << QString::number(error.Number()) << QString::fromStdString(error.Description());
+  }
 }
 
 void ExportButtonTest::ErrorIsReported() {

@@ -9,7 +9,7 @@
 #include "window_driver.h"
 
 using namespace loopwright;
-using namespace loopwright::testing;
+using namespace loopwright::test;
 
 namespace {
 

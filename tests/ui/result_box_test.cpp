@@ -10,7 +10,7 @@
 #include "window_driver.h"
 
 using namespace loopwright;
-using namespace loopwright::testing;
+using namespace loopwright::test;
 
 Q_DECLARE_METATYPE(std::u16string)
 Q_DECLARE_METATYPE(std::vector<std::u16string>)

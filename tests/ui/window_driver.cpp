@@ -11,7 +11,7 @@
 
 #include "ui/application_setup.h"
 
-namespace loopwright::testing {
+namespace loopwright::test {
 
 std::unique_ptr<Form1> OpenWindow(ExportAction export_action) {
   SetUpApplication(*qApp);
@@ -81,4 +81,4 @@ MessageBoxCloser::MessageBoxCloser() {
   timer_.start();
 }
 
-}  // namespace loopwright::testing
+}  // namespace loopwright::test

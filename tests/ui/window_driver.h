@@ -12,7 +12,7 @@
 
 // Drives the real window the way a user does: keys, clipboard pastes and mouse clicks.
 
-namespace loopwright::testing {
+namespace loopwright::test {
 
 /// A main window set up as the program sets it up, shown and active.
 std::unique_ptr<Form1> OpenWindow(ExportAction export_action = {});
@@ -50,4 +50,4 @@ class MessageBoxCloser {
   std::vector<ShownMessage> messages_;
 };
 
-}  // namespace loopwright::testing
+}  // namespace loopwright::test

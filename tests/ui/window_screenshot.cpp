@@ -8,7 +8,7 @@
 
 #include "window_driver.h"
 
-using namespace loopwright::testing;
+using namespace loopwright::test;
 
 namespace {
 

@@ -9,11 +9,20 @@
 #include <random>
 
 #include "core/run_time_error.h"
-#include "design/memory_design_form.h"
+#include "tests/support/worked_example.h"
+#include "ui/message_box.h"
 #include "window_driver.h"
 
 using namespace loopwright;
-using namespace loopwright::testing;
+using namespace loopwright::test;
+
+namespace {
+
+RunTimeError ExportError() {
+  return SpreadsheetCallRefusedError("the spreadsheet application stopped answering");
+}
+
+}  // namespace
 
 namespace {
 
@@ -22,8 +31,8 @@ constexpr int Events = 10000;
 /// Any UTF-16 text: the accepted letters in both cases, DNA letters, blanks and line ends,
 /// controls, Latin and full-width letters, Chinese, surrogate pairs and lone surrogates.
 QString AnyText(std::mt19937& random, int length) {
-  static const char16_t Kinds[][2] = {{u'A', u'Z'},    {u'a', u'z'},    {u' ', u'~'},
-                                      {0x01, 0x1F},    {0xA0, 0x24F},   {0xFF01, 0xFF5E},
+  static const char16_t Kinds[][2] = {{u'A', u'Z'},     {u'a', u'z'},    {u' ', u'~'},
+                                      {0x01, 0x1F},     {0xA0, 0x24F},   {0xFF01, 0xFF5E},
                                       {0x4E00, 0x9FFF}, {0xD800, 0xDFFF}};
   static const QString Letters = QStringLiteral("UACGuacgTt");
   std::uniform_int_distribution<int> kind(0, 2 * static_cast<int>(std::size(Kinds)) - 1);
@@ -50,14 +59,6 @@ void TypeAny(QWidget* widget, const QString& keys) {
   }
 }
 
-/// What the engine reports for the microRNA, with no window involved.
-Text EngineReport(const Text& mirna) {
-  DesignWorkspace workspace;
-  MemoryDesignForm form(mirna);
-  DesignCommand(workspace, form);
-  return form.Box().TextRef();
-}
-
 }  // namespace
 
 class WindowStressTest : public QObject {
@@ -71,7 +72,7 @@ void WindowStressTest::ThousandsOfRandomEvents() {
   int export_attempts = 0;
   auto form = OpenWindow([&export_attempts](const DesignWorkspace&) {
     ++export_attempts;
-    throw RunTimeError(1004, "The spreadsheet application stopped answering");
+    throw ExportError();
   });
   const MessageBoxCloser closer;
   std::mt19937 random(20261212);
@@ -94,9 +95,9 @@ void WindowStressTest::ThousandsOfRandomEvents() {
     } else if (chosen < 41) {
       // Long enough to design slowly, or past the 16-bit limits once filtered.
       const bool beyond_limits = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-      const QString text = AnyText(random, beyond_limits
-                                               ? std::uniform_int_distribution<int>(90000, 120000)(random)
-                                               : std::uniform_int_distribution<int>(2000, 6000)(random));
+      const QString text =
+          AnyText(random, beyond_limits ? std::uniform_int_distribution<int>(90000, 120000)(random)
+                                        : std::uniform_int_distribution<int>(2000, 6000)(random));
       last = QStringLiteral("paste %1 characters").arg(text.size());
       Paste(form->Text1, text);
     } else if (chosen < 51) {
@@ -149,12 +150,13 @@ void WindowStressTest::ThousandsOfRandomEvents() {
   QVERIFY(designs > 100);
   QVERIFY(export_attempts > 10);
   // Both kinds of run-time error were met, reported, and the window went on.
-  const auto reported = [&closer](const char* description) {
-    return std::any_of(closer.Messages().begin(), closer.Messages().end(),
-                       [description](const ShownMessage& shown) { return shown.text.contains(description); });
+  const auto reported = [&closer](const RunTimeError& error) {
+    return std::any_of(
+        closer.Messages().begin(), closer.Messages().end(),
+        [&error](const ShownMessage& shown) { return shown.text == RunTimeErrorPrompt(error); });
   };
-  QVERIFY(reported("Overflow"));
-  QVERIFY(reported("The spreadsheet application stopped answering"));
+  QVERIFY(reported(OverflowError()));
+  QVERIFY(reported(ExportError()));
 }
 
 QTEST_MAIN(WindowStressTest)

@@ -1,11 +1,10 @@
-#include "cli/reference_set.h"
+#include "batch/reference_set.h"
 
 #include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
-#include "cli/folded.h"
-#include "design/design_command.h"
+#include "design/primer_design.h"
 
 namespace loopwright {
 
@@ -32,9 +31,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::string SpeciesOf(std::string_view name) {
-  return std::string(name.substr(0, name.find('-')));
-}
+std::string SpeciesOf(std::string_view name) { return std::string(name.substr(0, name.find('-'))); }
 
 ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name) {
   ReferenceSet set;
@@ -53,11 +50,18 @@ ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name
     if (set.entries_.empty()) Malformed(source_name, line_number, "sequence before any header");
     for (char c : line) {
       switch (c) {
-        case 'A': case 'a': set.entries_.back().sequence.push_back(u'A'); break;
-        case 'C': case 'c': set.entries_.back().sequence.push_back(u'C'); break;
-        case 'G': case 'g': set.entries_.back().sequence.push_back(u'G'); break;
-        case 'U': case 'u': case 'T': case 't': set.entries_.back().sequence.push_back(u'U'); break;
-        case ' ': case '\t': break;
+        case 'A':
+        case 'a': set.entries_.back().sequence.push_back(u'A'); break;
+        case 'C':
+        case 'c': set.entries_.back().sequence.push_back(u'C'); break;
+        case 'G':
+        case 'g': set.entries_.back().sequence.push_back(u'G'); break;
+        case 'U':
+        case 'u':
+        case 'T':
+        case 't': set.entries_.back().sequence.push_back(u'U'); break;
+        case ' ':
+        case '\t': break;
         default: Malformed(source_name, line_number, "not a nucleotide sequence");
       }
     }

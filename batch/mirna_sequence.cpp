@@ -1,8 +1,8 @@
-#include "cli/mirna_sequence.h"
+#include "batch/mirna_sequence.h"
 
 #include <cstdio>
 
-#include "design/design_command.h"
+#include "design/primer_design.h"
 
 namespace loopwright {
 
@@ -33,18 +33,25 @@ MirnaSequence ReadMirnaSequence(std::string_view utf8) {
     if (IsContinuationByte(utf8[offset])) continue;
     ++position;
     switch (const char c = utf8[offset]) {
-      case ' ': case '\t': break;
-      case 'A': case 'a': result.sequence.push_back(u'A'); break;
-      case 'C': case 'c': result.sequence.push_back(u'C'); break;
-      case 'G': case 'g': result.sequence.push_back(u'G'); break;
-      case 'U': case 'u': case 'T': case 't': result.sequence.push_back(u'U'); break;
+      case ' ':
+      case '\t': break;
+      case 'A':
+      case 'a': result.sequence.push_back(u'A'); break;
+      case 'C':
+      case 'c': result.sequence.push_back(u'C'); break;
+      case 'G':
+      case 'g': result.sequence.push_back(u'G'); break;
+      case 'U':
+      case 'u':
+      case 'T':
+      case 't': result.sequence.push_back(u'U'); break;
       default: {
         const std::string character = CharacterAt(utf8, offset);
         const bool printable = static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
-        result.error = "invalid character " +
-                       (printable ? "'" + character + "'"
-                                  : ControlName(static_cast<unsigned char>(c))) +
-                       " at position " + std::to_string(position);
+        result.error =
+            "invalid character " +
+            (printable ? "'" + character + "'" : ControlName(static_cast<unsigned char>(c))) +
+            " at position " + std::to_string(position);
         return result;
       }
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/reference_set.h"
+#include "batch/reference_set.h"
 
 namespace loopwright {
 

@@ -1,6 +1,6 @@
-#include "cli/specificity.h"
+#include "batch/cross_reactivity.h"
 
-#include "design/design_command.h"
+#include "design/primer_design.h"
 
 namespace loopwright {
 

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "batch/record_design.h"
+
+namespace loopwright {
+
+/// Where and how a writer writes.
+struct WriterSettings {
+  std::ostream* out = nullptr;  ///< the stream text formats write to
+  std::filesystem::path file;   ///< the file that formats writing files of their own create
+  bool lf_line_ends = false;    ///< reports on a terminal end their lines with LF alone
+  bool specificity = false;     ///< designs carry the cross-reactivity check
+};
+
+/// Writes designs in one output format: what comes first, one design after another in input
+/// order, and what completes the output.
+class DesignWriter {
+ public:
+  virtual ~DesignWriter() = default;
+
+  /// Whether designs need their report (text and colours) rendered before Format.
+  virtual bool NeedsReport() const { return false; }
+  /// Writes what comes before the first design.
+  virtual void Begin() {}
+  /// Formats one design into `out`. Runs on the designing threads, several at once, so it
+  /// changes nothing of the writer's.
+  virtual void Format(const DesignOutcome& design, std::string& out) const = 0;
+  /// Writes one design, whose formatted bytes are in design.formatted.
+  virtual void Write(const DesignOutcome& design) = 0;
+  /// Completes the output after the last design.
+  virtual void Finish() {}
+};
+
+/// An output format: its name for --format, the file extensions that name it, and its writer.
+struct OutputFormat {
+  std::string_view name;
+  std::string_view extensions;  ///< space-separated, each with its dot
+  std::string_view description;
+  bool needs_file = false;  ///< writes a file of its own, never standard output
+  std::unique_ptr<DesignWriter> (*make_writer)(const WriterSettings& settings);
+};
+
+/// Makes a writer of the given class, for the formats' table.
+template <class Writer>
+std::unique_ptr<DesignWriter> MakeWriter(const WriterSettings& settings) {
+  return std::make_unique<Writer>(settings);
+}
+
+/// Every output format, the default first.
+std::span<const OutputFormat* const> OutputFormats();
+/// The format of that name, letter case aside; null when there is none.
+const OutputFormat* FindOutputFormat(std::string_view name);
+/// The format a file's extension names, letter case aside; null when none does.
+const OutputFormat* OutputFormatOfPath(const std::filesystem::path& path);
+
+/// A writer of a text format that writes each design's formatted bytes as they are.
+class StreamWriter : public DesignWriter {
+ public:
+  explicit StreamWriter(const WriterSettings& settings) : out_(*settings.out) {}
+  void Write(const DesignOutcome& design) override { out_ << design.formatted; }
+
+ protected:
+  std::ostream& out_;
+};
+
+}  // namespace loopwright
