@@ -9,8 +9,9 @@ EXAMPLE := UAGCUUAUCAGACUGAUGUUGA
 deps:
 	@scripts/install-deps
 
+# Only CMake's notices, warnings and errors: what matters to the user, without the status lines.
 configure: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake -S . -B $(BUILD) --log-level=NOTICE $(CMAKE_FLAGS)
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -30,10 +31,14 @@ run: build
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-bench: CMAKE_FLAGS += -DLOOPWRIGHT_BUILD_BENCH=ON
-bench: build
+# Benchmarks build in a folder of their own, so their flags never reach the build that
+# `make test` uses.
+BENCH_BUILD ?= build-bench
+bench:
+	@$(MAKE) --no-print-directory build BUILD=$(BENCH_BUILD) \
+	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON -DLOOPWRIGHT_BUILD_TESTS=OFF $(CMAKE_FLAGS)"
 	@scripts/install-deps bench
-	@python3 bench/run_all.py $(BUILD)
+	@python3 bench/run_all.py $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.
 FUZZ_BUILD ?= build-fuzz
@@ -41,9 +46,9 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := design input
 fuzz:
 	@scripts/install-deps fuzz
-	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DLOOPWRIGHT_BUILD_GUI=OFF -DLOOPWRIGHT_BUILD_FUZZ=ON \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+	@cmake -S . -B $(FUZZ_BUILD) --log-level=NOTICE -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOOPWRIGHT_BUILD_GUI=OFF -DLOOPWRIGHT_BUILD_CALC=OFF \
+	  -DLOOPWRIGHT_BUILD_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined"
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzz)
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$target && \
@@ -53,4 +58,4 @@ fuzz:
 	done
 
 clean:
-	@rm -rf $(BUILD) $(FUZZ_BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

@@ -14,6 +14,7 @@
 #include "cli/progress_line.h"
 #include "cli/record_reader.h"
 #include "cli/terminal.h"
+#include "version_record.h"
 
 namespace loopwright {
 namespace {
@@ -121,7 +122,8 @@ int Run(int argc, char** argv) {
       "primer, the PCR template, the forward primer (Tm search towards 58 °C) and the "
       "universal reverse primer.",
       ProgramName};
-  app.set_version_flag("--version", std::string(ProgramName) + " 1.00 (Loopwright V1.01)");
+  app.set_version_flag("--version",
+                       std::string(ProgramName) + " " + FileVersion + " (" + ProductName + ")");
   Options options;
   AddOptions(app, options);
   app.footer("Without --mirbase, names are looked up in " + DefaultReferencePath() +

@@ -2,10 +2,12 @@
 
 #include "core/text.h"
 #include "design/result_box.h"
+#include "version_record.h"
 
 namespace loopwright {
 
-inline constexpr char16_t ApplicationTitle[] = u"Loopwright V1.01";
+/// The caption of the main window and of every message box.
+inline constexpr const char16_t* ApplicationTitle = ProductNameText;
 
 /// The controls of the main window that the Design command reads and writes.
 class DesignForm {

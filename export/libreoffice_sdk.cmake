@@ -1,25 +1,16 @@
-# Finds Debian's LibreOffice SDK (package libreoffice-dev) and, when LOOPWRIGHT_BUILD_CALC
-# is on, provides loopwright::uno: the UNO runtime's headers, the C++ headers of the UNO
-# types the Calc back end uses (made by cppumaker at build time) and its libraries.
-set(LOOPWRIGHT_LIBREOFFICE_DIR /usr/lib/libreoffice CACHE PATH "LibreOffice installation")
+# When LOOPWRIGHT_BUILD_CALC is on, provides loopwright::uno: the UNO runtime's headers, the
+# C++ headers of the UNO types the Calc back end uses (made by cppumaker at build time) and
+# its libraries, from Debian's LibreOffice SDK (package libreoffice-dev).
+if(NOT LOOPWRIGHT_BUILD_CALC)
+  message(NOTICE "LibreOffice SDK not used: Export will report that Calc is not installed")
+  return()
+endif()
+if(NOT LOOPWRIGHT_SDK_FOUND)
+  message(FATAL_ERROR "LOOPWRIGHT_BUILD_CALC needs the LibreOffice SDK (scripts/install-deps)")
+endif()
 set(sdk ${LOOPWRIGHT_LIBREOFFICE_DIR}/sdk)
 set(program ${LOOPWRIGHT_LIBREOFFICE_DIR}/program)
 set(type_libraries ${program}/types.rdb ${program}/types/offapi.rdb)
-
-find_program(LOOPWRIGHT_CPPUMAKER cppumaker PATHS ${sdk}/bin NO_DEFAULT_PATH)
-set(sdk_found OFF)
-if(LOOPWRIGHT_CPPUMAKER AND EXISTS ${sdk}/include/cppu/macros.hxx
-   AND EXISTS ${sdk}/lib/libuno_cppu.so AND EXISTS ${program}/types/offapi.rdb)
-  set(sdk_found ON)
-endif()
-option(LOOPWRIGHT_BUILD_CALC "Build the LibreOffice Calc export back end" ${sdk_found})
-if(NOT LOOPWRIGHT_BUILD_CALC)
-  message(STATUS "LibreOffice SDK not used: Export will report that Calc is not installed")
-  return()
-endif()
-if(NOT sdk_found)
-  message(FATAL_ERROR "LOOPWRIGHT_BUILD_CALC needs the LibreOffice SDK (scripts/install-deps)")
-endif()
 
 # Only these types and what they depend on get headers.
 set(uno_types

@@ -3,13 +3,13 @@
 #include <QApplication>
 #include <QFont>
 
-#include "ui/version_record.h"
+#include "version_record.h"
 
 namespace loopwright {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const int size : {16, 32, 48, 96, 128, 256}) {
+  for (const int size : IconSizes) {
     icon.addFile(QStringLiteral(":/loopwright/icons/%1.png").arg(size), QSize(size, size));
   }
   return icon;

@@ -5,6 +5,7 @@
 #include "ui/application_setup.h"
 #include "ui/caption_label.h"
 #include "ui/twips.h"
+#include "version_record.h"
 
 namespace loopwright {
 
@@ -25,9 +26,9 @@ Form2::Form2(QWidget* parent) : QWidget(parent) {
       QStringLiteral("本软件适用于茎环法miRNA逆转录和扩增引物设计，采用通用设计原则，"
                      "简化设计过程。本软件不对设计结果的有效性负责。"),
       {240, 240, 5775, 375}, true);
-  Label2 =
-      AddCaptionLabel(this, "Label2", QStringLiteral("软件版本号：V1.01"), {240, 840, 5775, 255});
-  Label3 = AddCaptionLabel(this, "Label3", QStringLiteral("软件释放时间：2017-05-01"),
+  Label2 = AddCaptionLabel(this, "Label2", QStringLiteral("软件版本号：V") + ProductVersion,
+                           {240, 840, 5775, 255});
+  Label3 = AddCaptionLabel(this, "Label3", QStringLiteral("软件释放时间：") + ReleaseDate,
                            {240, 1320, 5775, 255});
   Label4 = AddCaptionLabel(this, "Label4", QStringLiteral("详情请咨询： support@norvale.example"),
                            {240, 1800, 5775, 255});

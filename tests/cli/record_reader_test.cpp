@@ -48,18 +48,20 @@ TEST(RecordReader, EmptyInputHasNoRecords) {
 
 TEST(RecordReader, ReadsTablesByTheirHeader) {
   // TSV found by its header, CSV by its extension; quoted CSV fields hold commas and lines.
-  const auto tsv = ReadAll("id\tName\tSEQUENCE\n1\thsa-miR-21-5p\tUAGCUUAUCAGACUGAUGUUGA\n"
-                             "2\tlet-7\t\n",
-                             "panel.txt");
+  const auto tsv = ReadAll(
+      "id\tName\tSEQUENCE\n1\thsa-miR-21-5p\tUAGCUUAUCAGACUGAUGUUGA\n"
+      "2\tlet-7\t\n",
+      "panel.txt");
   ASSERT_EQ(tsv.size(), 2u);
   EXPECT_EQ(tsv[0].name, "hsa-miR-21-5p");
   EXPECT_EQ(tsv[0].text, "UAGCUUAUCAGACUGAUGUUGA");
   EXPECT_EQ(tsv[0].origin, "panel.txt, line 2");
   EXPECT_EQ(tsv[1].text, "");
 
-  const auto csv = ReadAll("seq,label\r\n\"UAGC UUAU\",\"a, \"\"b\"\"\"\r\n"
-                             "\"ACGU\nACGU\",c\r\n,hsa-let-7a-5p\r\n",
-                             "panel.CSV", {"label", "seq"});
+  const auto csv = ReadAll(
+      "seq,label\r\n\"UAGC UUAU\",\"a, \"\"b\"\"\"\r\n"
+      "\"ACGU\nACGU\",c\r\n,hsa-let-7a-5p\r\n",
+      "panel.CSV", {"label", "seq"});
   ASSERT_EQ(csv.size(), 3u);
   EXPECT_EQ(csv[0].text, "UAGC UUAU");
   EXPECT_EQ(csv[0].name, "a, \"b\"");
@@ -76,8 +78,10 @@ TEST(RecordReader, InputsThatAreNotSequencesAreOneClearError) {
   const Case cases[] = {
       {"name,sequences\nx,ACGU\n", "panel.csv",
        "panel.csv, line 1: no column 'sequence' in the header (columns: name, sequences)"},
-      {std::string("ACGU\nAC\0GU\n", 11), "panel.txt", "panel.txt, line 2: not a text file (binary or not UTF-8)"},
-      {"\x89PNG\r\n\x1a\n", "panel.txt", "panel.txt, line 1: not a text file (binary or not UTF-8)"},
+      {std::string("ACGU\nAC\0GU\n", 11), "panel.txt",
+       "panel.txt, line 2: not a text file (binary or not UTF-8)"},
+      {"\x89PNG\r\n\x1a\n", "panel.txt",
+       "panel.txt, line 1: not a text file (binary or not UTF-8)"},
       {"sequence\n\"ACGU\n", "panel.csv", "panel.csv, line 2: a quoted field is not closed"},
   };
   for (const Case& c : cases) {

@@ -18,10 +18,12 @@ TEST(Utf8, MalformedInputBecomesReplacementCharacters) {
     Text text;
   };
   const Case cases[] = {
-      {"A\xff" "C", u"A\uFFFDC"},
-      {"\xe4\xb8", u"\uFFFD"},               // truncated
-      {"\xc0\xaf", u"\uFFFD"},               // overlong
-      {"\xed\xa0\x80", u"\uFFFD"},           // encoded surrogate
+      {"A\xff"
+       "C",
+       u"A\uFFFDC"},
+      {"\xe4\xb8", u"\uFFFD"},      // truncated
+      {"\xc0\xaf", u"\uFFFD"},      // overlong
+      {"\xed\xa0\x80", u"\uFFFD"},  // encoded surrogate
   };
   for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.bytes), c.text);
   EXPECT_EQ(ToUtf8(Text(1, char16_t{0xD800})), "\xef\xbf\xbd");

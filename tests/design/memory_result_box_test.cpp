@@ -31,11 +31,8 @@ TEST(MemoryResultBox, SelectionStaysInsideTheText) {
     ColourSpan coloured;
   };
   const Case cases[] = {
-      {2, 3, {2, 3, Blue}},
-      {8, 3, {6, 0, Blue}},
-      {4, 10, {4, 2, Blue}},
-      {-1, 2, {0, 2, Blue}},
-      {3, -4, {3, 0, Blue}},
+      {2, 3, {2, 3, Blue}},  {8, 3, {6, 0, Blue}},  {4, 10, {4, 2, Blue}},
+      {-1, 2, {0, 2, Blue}}, {3, -4, {3, 0, Blue}},
   };
   for (const Case& c : cases) {
     MemoryResultBox box;

@@ -10,9 +10,9 @@ namespace loopwright::test {
 /// a whole error is expected.
 inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual, ErrorNumber expected) {
   if (actual.Kind() == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "run-time error " << actual.Number() << " ("
-                                       << actual.Description() << "), expected number "
-                                       << static_cast<int>(expected);
+  return ::testing::AssertionFailure()
+         << "run-time error " << actual.Number() << " (" << actual.Description()
+         << "), expected number " << static_cast<int>(expected);
 }
 
 inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual,
@@ -21,21 +21,20 @@ inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual,
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
-         << "run-time error " << actual.Number() << " (" << actual.Description()
-         << "), expected " << expected.Number() << " (" << expected.Description() << ")";
+         << "run-time error " << actual.Number() << " (" << actual.Description() << "), expected "
+         << expected.Number() << " (" << expected.Description() << ")";
 }
 
 }  // namespace loopwright::test
 
 /// Expects the statement to raise the program's run-time error: `expected` is an
 /// ErrorNumber, or a whole RunTimeError from its factory when the description matters too.
-#define EXPECT_RUN_TIME_ERROR(statement, expected)                                        \
-  do {                                                                                    \
-    try {                                                                                 \
-      statement;                                                                          \
-      ADD_FAILURE() << "no run-time error from " #statement;                              \
-    } catch (const ::loopwright::RunTimeError& run_time_error) {                          \
-      EXPECT_TRUE(::loopwright::test::IsRunTimeError(run_time_error, (expected)))      \
-          << #statement;                                                                  \
-    }                                                                                     \
+#define EXPECT_RUN_TIME_ERROR(statement, expected)                                               \
+  do {                                                                                           \
+    try {                                                                                        \
+      statement;                                                                                 \
+      ADD_FAILURE() << "no run-time error from " #statement;                                     \
+    } catch (const ::loopwright::RunTimeError& run_time_error) {                                 \
+      EXPECT_TRUE(::loopwright::test::IsRunTimeError(run_time_error, (expected))) << #statement; \
+    }                                                                                            \
   } while (false)
