@@ -1,5 +1,6 @@
 #include "batch/mirna_sequence.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "design/primer_design.h"
@@ -66,8 +67,22 @@ MirnaSequence ReadMirnaSequence(std::string_view utf8) {
 }
 
 bool LooksLikeMirnaName(std::string_view text) {
-  return text.find('-') != std::string_view::npos &&
-         text.find_first_of(" \t") == std::string_view::npos;
+  const auto is_name_character = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '*';
+  };
+  return text.size() <= MaxMirnaNameLength && text.find('-') != std::string_view::npos &&
+         std::all_of(text.begin(), text.end(), is_name_character) &&
+         text.find_first_not_of("ACGTUacgtu-") != std::string_view::npos;
+}
+
+std::string Excerpt(std::string_view utf8, std::size_t characters) {
+  std::size_t counted = 0;
+  for (std::size_t offset = 0; offset < utf8.size(); ++offset) {
+    if (IsContinuationByte(utf8[offset])) continue;
+    if (counted++ == characters) return std::string(utf8.substr(0, offset)) + "…";
+  }
+  return std::string(utf8);
 }
 
 }  // namespace loopwright

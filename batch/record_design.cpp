@@ -51,6 +51,10 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   outcome.error.clear();
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
+  if (!record.error.empty()) {
+    outcome.error = record.error;
+    return;
+  }
   const MirnaSequence mirna = RecordSequence(record, settings, outcome);
   if (!mirna.error.empty()) {
     outcome.error = mirna.error;
@@ -77,20 +81,27 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   }
 }
 
+void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSettings& settings,
+                         DesignOutcome& outcome,
+                         const std::function<void(DesignOutcome&)>& finish) {
+  // Whatever goes wrong with one record is that record's error; the others go on.
+  try {
+    DesignRecord(record, settings, outcome);
+    if (finish && outcome.error.empty()) finish(outcome);
+  } catch (const std::exception& error) {
+    outcome.error = error.what();
+  } catch (...) {
+    outcome.error = "an unexpected error";
+  }
+}
+
 void DesignRecords(std::span<const SequenceRecord> records, const RecordDesignSettings& settings,
                    std::span<DesignOutcome> outcomes,
                    const std::function<void(DesignOutcome&)>& finish) {
   const std::size_t count = std::min(records.size(), outcomes.size());
   const auto design_range = [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      // Whatever goes wrong with one record is that record's error; the others go on.
-      try {
-        DesignRecord(records[i], settings, outcomes[i]);
-        if (finish && outcomes[i].error.empty()) finish(outcomes[i]);
-      } catch (const std::exception& error) {
-        outcomes[i].error = error.what();
-      }
-    }
+    for (std::size_t i = first; i < last; ++i)
+      DesignRecordGuarded(records[i], settings, outcomes[i], finish);
   };
   const std::size_t threads = std::clamp<std::size_t>(
       count / RecordsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));

@@ -1,5 +1,6 @@
 #include "cli/design_table.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace loopwright {
@@ -7,18 +8,79 @@ namespace loopwright {
 namespace {
 
 /// The Tm target as the descriptions print it: 58, or 58.5 were it that.
-std::string TargetText() {
-  char text[16];
-  std::snprintf(text, sizeof text, "%g", TmTarget);
+const std::string& TargetText() {
+  static const std::string text = [] {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%g", TmTarget);
+    return std::string(digits);
+  }();
   return text;
 }
 
-/// "A/T" for the letters "AT".
-std::string TailName(const char16_t (&letters)[3]) {
-  return ToUtf8(TextView(letters, 1)) + '/' + ToUtf8(TextView(letters + 1, 1));
+void AppendNumber(std::string& out, std::size_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string Nucleotides(std::size_t count) { return std::to_string(count) + " nt"; }
+void AppendNucleotides(std::string& out, std::size_t count) {
+  AppendNumber(out, count);
+  out += " nt";
+}
+
+/// "A/T tail " for the letters "AT".
+void AppendTailName(std::string& out, const char16_t (&letters)[3]) {
+  AppendUtf8(out, TextView(letters, 1));
+  out += '/';
+  AppendUtf8(out, TextView(letters + 1, 1));
+  out += " tail ";
+}
+
+void AppendForwardSearch(std::string& out, const ForwardSearch& search, TextView forward_primer) {
+  const auto n = static_cast<std::size_t>(search.region_length);
+  const auto k = static_cast<std::size_t>(search.first_success);
+  if (k > n) {
+    out += "Tm below ";
+    out += TargetText();
+    out += " up to the whole ";
+  } else if (k == n) {
+    out += "Tm ";
+    out += TargetText();
+    out += " only at the whole ";
+  } else {
+    out += "Tm ";
+    out += TargetText();
+    out += " at ";
+    AppendNumber(out, k);
+    out += " of ";
+  }
+  AppendNucleotides(out, n);
+
+  switch (search.outcome) {
+    case ForwardSearchOutcome::FoundAsIs: break;
+    case ForwardSearchOutcome::LastMinimumLength:
+      out += "; lengthened to ";
+      AppendNucleotides(out, MinPrimerLength);
+      break;
+    case ForwardSearchOutcome::AtTail:
+    case ForwardSearchOutcome::GcTail:
+      out += "; ";
+      AppendTailName(
+          out, search.outcome == ForwardSearchOutcome::AtTail ? AtTailLetters : GcTailLetters);
+      AppendUtf8(out, forward_primer.substr(0, search.tail_length));
+      break;
+    case ForwardSearchOutcome::WholeRegion: out += "; no tail"; break;
+  }
+}
+
+void AppendCrossReactivity(std::string& out, const std::vector<CrossReactivity>& hits) {
+  for (const CrossReactivity& hit : hits) {
+    if (&hit != hits.data()) out += ';';
+    out += hit.name;
+    out += '(';
+    AppendNumber(out, static_cast<std::size_t>(hit.mismatches));
+    out += ')';
+  }
+}
 
 }  // namespace
 
@@ -30,39 +92,18 @@ const std::array<std::string_view, DesignColumnCount>& DesignTableHeader() {
   return header;
 }
 
-std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer) {
-  const int n = search.region_length;
-  const int k = search.first_success;
-  const std::string target = TargetText();
-  std::string found;
-  if (k > n)
-    found = "Tm below " + target + " up to the whole " + Nucleotides(n);
-  else if (k == n)
-    found = "Tm " + target + " only at the whole " + Nucleotides(n);
-  else
-    found = "Tm " + target + " at " + std::to_string(k) + " of " + Nucleotides(n);
-
-  const std::string tail = ToUtf8(forward_primer.substr(0, search.tail_length));
-  switch (search.outcome) {
-    case ForwardSearchOutcome::FoundAsIs: return found;
-    case ForwardSearchOutcome::LastMinimumLength:
-      return found + "; lengthened to " + Nucleotides(MinPrimerLength);
-    case ForwardSearchOutcome::AtTail:
-      return found + "; " + TailName(AtTailLetters) + " tail " + tail;
-    case ForwardSearchOutcome::GcTail:
-      return found + "; " + TailName(GcTailLetters) + " tail " + tail;
-    case ForwardSearchOutcome::WholeRegion: return found + "; no tail";
+ColumnKind KindOf(DesignColumn column) {
+  switch (column) {
+    case DesignColumn::Length:
+    case DesignColumn::ForwardTm:
+    case DesignColumn::ForwardLength:
+    case DesignColumn::ReverseTm: return ColumnKind::Number;
+    case DesignColumn::Name:
+    case DesignColumn::ForwardSearch:
+    case DesignColumn::CrossReactivity:
+    case DesignColumn::Count: return ColumnKind::Text;
+    default: return ColumnKind::Sequence;
   }
-  return found;
-}
-
-std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity) {
-  std::string joined;
-  for (const CrossReactivity& hit : cross_reactivity) {
-    if (!joined.empty()) joined += ';';
-    joined += hit.name + '(' + std::to_string(hit.mismatches) + ')';
-  }
-  return joined;
 }
 
 void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
@@ -74,16 +115,22 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
   };
   field(DesignColumn::Name) = outcome.name;
   AppendUtf8(field(DesignColumn::Mirna), design.mirna);
-  field(DesignColumn::Length) = std::to_string(design.mirna.size());
+  AppendNumber(field(DesignColumn::Length), design.mirna.size());
   AppendUtf8(field(DesignColumn::RtPrimer), design.rt_primer);
   AppendUtf8(field(DesignColumn::ForwardPrimer), design.forward_primer);
   AppendUtf8(field(DesignColumn::ForwardTm), design.forward_tm);
-  field(DesignColumn::ForwardLength) = std::to_string(design.forward_primer.size());
+  AppendNumber(field(DesignColumn::ForwardLength), design.forward_primer.size());
   AppendUtf8(field(DesignColumn::ReversePrimer), design.reverse_primer);
   AppendUtf8(field(DesignColumn::ReverseTm), design.reverse_tm);
   AppendUtf8(field(DesignColumn::PcrTemplate), design.pcr_template);
-  field(DesignColumn::ForwardSearch) = DescribeForwardSearch(design.search, design.forward_primer);
-  field(DesignColumn::CrossReactivity) = JoinCrossReactivity(outcome.cross_reactivity);
+  AppendForwardSearch(field(DesignColumn::ForwardSearch), design.search, design.forward_primer);
+  AppendCrossReactivity(field(DesignColumn::CrossReactivity), outcome.cross_reactivity);
+}
+
+void NeutraliseFormula(std::string& text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    text.insert(text.begin(), '\'');
+  }
 }
 
 void AppendTsvLine(std::span<const std::string> fields, std::string& out) {

@@ -218,9 +218,12 @@ TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
   EXPECT_EQ(unknown.err,
             "loopwright-cli: argument 1: unknown microRNA name 'hsa-miR-21'; "
             "nearest: hsa-miR-21-3p, hsa-miR-21-5p\n");
+  // The reference set LOOPWRIGHT_MIRBASE names is missing: said with the system's reason.
   const CliRun without_reference = RunCli({"hsa-miR-21-5p"});
   EXPECT_EQ(without_reference.status, 1);
-  EXPECT_NE(without_reference.err.find("give one with --mirbase FILE"), std::string::npos);
+  EXPECT_EQ(without_reference.err,
+            "loopwright-cli: cannot read /nonexistent/mature.fa: No such file or directory "
+            "(named by LOOPWRIGHT_MIRBASE)\n");
 }
 
 TEST(CliProgram, TheInstalledReferenceSetKnowsHumanMicroRnas) {
