@@ -36,8 +36,9 @@ MirnaSequence RecordSequence(const SequenceRecord& record, const RecordDesignSet
   }
   const ReferenceMirna* entry = settings.names->Find(record.text);
   if (entry == nullptr) {
-    mirna.error = "unknown microRNA name '" + record.text +
-                  "'; nearest: " + Suggestions(*settings.names, record.text);
+    const std::string nearest = Suggestions(*settings.names, record.text);
+    mirna.error = "unknown microRNA name '" + record.text + "'" +
+                  (nearest.empty() ? "" : "; nearest: " + nearest);
     return mirna;
   }
   if (outcome.name.empty()) outcome.name = entry->name;

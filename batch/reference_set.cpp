@@ -120,18 +120,27 @@ std::vector<std::string> ReferenceSet::NearestNames(std::string_view name,
                         &entries_[continuation->second].name);
   }
 
+  // A name whose length differs by d is at least d edits away: lengths are taken nearest
+  // first until enough names are closer than the next length could be.
   const std::string species = SpeciesOf(wanted);
   std::size_t looked = 0;
-  for (std::size_t length = wanted.size() > 2 ? wanted.size() - 2 : 0;
-       length <= wanted.size() + 2 && looked < MaxComparedEntries; ++length) {
+  const auto compare_length = [&](std::size_t length) {
     const auto bucket = by_species_and_length_.find({species, length});
-    if (bucket == by_species_and_length_.end()) continue;
+    if (bucket == by_species_and_length_.end()) return;
     for (std::size_t index : bucket->second) {
-      if (looked++ == MaxComparedEntries) break;
+      if (looked == MaxComparedEntries) return;
+      ++looked;
       const std::string folded = Folded(entries_[index].name);
       if (folded.starts_with(wanted)) continue;  // ranked above as a continuation
       ranked.emplace_back(2000 + EditDistance(wanted, folded), &entries_[index].name);
     }
+  };
+  for (std::size_t d = 0; d <= MaxComparedLength && looked < MaxComparedEntries; ++d) {
+    const auto closer = std::count_if(ranked.begin(), ranked.end(),
+                                      [d](const auto& name) { return name.first < 2000 + d; });
+    if (static_cast<std::size_t>(closer) >= count) break;
+    if (d <= wanted.size()) compare_length(wanted.size() - d);
+    if (d > 0) compare_length(wanted.size() + d);
   }
 
   count = std::min(count, ranked.size());

@@ -41,6 +41,17 @@ std::string_view WholeCharacters(std::string_view line) {
   return line;
 }
 
+/// The line ends in a text: LF, CR LF or CR alone.
+long LineEnds(std::string_view text) {
+  long ends = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) {
+      ++ends;
+    }
+  }
+  return ends;
+}
+
 void AppendCodePoint(std::string& out, char32_t code_point) {
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
@@ -192,8 +203,7 @@ bool TextLines::Refill() {
   if (end_ == old_end) {
     at_end_ = true;
     if (!raw_.empty() || high_surrogate_ != 0) {
-      ++line_number_;
-      Fail("not a text file (UTF-16 that ends in the middle of a character)");
+      Fail("not a text file (UTF-16 that ends in the middle of a character)", line_number_ + 1);
     }
     return false;
   }
@@ -224,8 +234,8 @@ void TextLines::ReadEncoding() {
     pos_ = Marks[0].size();
   } else if (start.starts_with(Marks[1]) || start.starts_with(Marks[2])) {
     encoding_ = start.starts_with(Marks[1]) ? Encoding::Utf16Le : Encoding::Utf16Be;
-    DecodeUtf16(start.substr(2));
     end_ = 0;
+    DecodeUtf16(start.substr(2));
     end_ = ReadDecoded(buffer_.data(), BlockBytes);
   }
 }
@@ -271,8 +281,10 @@ void TextLines::DecodeUtf16(std::string_view bytes) {
     }
   }
   if (i + 1 < raw_.size()) {
-    line_number_ += 1;
-    Fail("not a text file (UTF-16 with a lone surrogate)");
+    // The lines decoded before the surrogate have not been read yet.
+    const std::string_view unread(buffer_.data() + pos_, end_ - pos_);
+    Fail("not a text file (UTF-16 with a lone surrogate)",
+         line_number_ + 1 + LineEnds(unread) + LineEnds(decoded_));
   }
   raw_.erase(0, i);
 }

@@ -3,8 +3,10 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -131,9 +133,11 @@ class XlsxWriter final : public DesignWriter {
       cell += value.size() + 1;
     }
     ++row_number_;
+    CheckSheetFile(false);
   }
 
   void Finish() override {
+    CheckSheetFile(true);
     lxw_error error = LXW_NO_ERROR;
     const std::string complaint =
         CatchLibraryComplaint([&] { error = workbook_close(std::exchange(workbook_, nullptr)); });
@@ -147,6 +151,17 @@ class XlsxWriter final : public DesignWriter {
 
   void Check(lxw_error error) const {
     if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
+  }
+
+  /// The library writes the rows to a temporary file of its own and does not look whether
+  /// that worked: a full disk would leave a workbook cut short that opens as damaged.
+  void CheckSheetFile(bool flush) const {
+    std::FILE* const rows = sheet_->optimize_tmpfile;
+    if (rows == nullptr || (!flush && !std::ferror(rows))) return;
+    errno = 0;
+    if (std::fflush(rows) != 0 || std::ferror(rows)) {
+      Fail(errno != 0 ? std::strerror(errno) : "the rows could not be written");
+    }
   }
 
   std::string name_;
