@@ -16,6 +16,8 @@ struct MirnaSequence {
 /// Reads a microRNA typed in RNA or DNA letters: letter case does not matter, T is read as U,
 /// blanks are ignored. Any other character, or fewer letters than a design needs, is refused.
 MirnaSequence ReadMirnaSequence(std::string_view utf8);
+/// The same into `result`, whose storage is reused.
+void ReadMirnaSequence(std::string_view utf8, MirnaSequence& result);
 
 /// The longest text read as a microRNA name.
 inline constexpr std::size_t MaxMirnaNameLength = 64;

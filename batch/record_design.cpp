@@ -23,26 +23,26 @@ std::string Suggestions(const ReferenceSet& reference, std::string_view name) {
   return list;
 }
 
-/// The sequence a record stands for: the record itself, or the reference entry it names.
-MirnaSequence RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
-                             DesignOutcome& outcome) {
-  MirnaSequence mirna = ReadMirnaSequence(record.text);
-  if (mirna.error.empty() || !LooksLikeMirnaName(record.text)) return mirna;
+/// Reads the sequence a record stands for: the record itself, or the reference entry it names.
+void RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
+                    DesignOutcome& outcome, MirnaSequence& mirna) {
+  ReadMirnaSequence(record.text, mirna);
+  if (mirna.error.empty() || !LooksLikeMirnaName(record.text)) return;
   if (settings.names == nullptr) {
     mirna.error = "'" + record.text +
                   "' looks like a microRNA name, but there is no reference set to look it up "
                   "in: give one with --mirbase FILE";
-    return mirna;
+    return;
   }
   const ReferenceMirna* entry = settings.names->Find(record.text);
   if (entry == nullptr) {
     const std::string nearest = Suggestions(*settings.names, record.text);
     mirna.error = "unknown microRNA name '" + record.text + "'" +
                   (nearest.empty() ? "" : "; nearest: " + nearest);
-    return mirna;
+    return;
   }
   if (outcome.name.empty()) outcome.name = entry->name;
-  return ReadMirnaSequence(ToUtf8(entry->sequence));
+  ReadMirnaSequence(ToUtf8(entry->sequence), mirna);
 }
 
 }  // namespace
@@ -56,14 +56,15 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
     outcome.error = record.error;
     return;
   }
-  const MirnaSequence mirna = RecordSequence(record, settings, outcome);
+  // One sequence and one workspace per thread: they keep their storage from design to design.
+  thread_local MirnaSequence mirna;
+  thread_local DesignWorkspace workspace;
+  RecordSequence(record, settings, outcome, mirna);
   if (!mirna.error.empty()) {
     outcome.error = mirna.error;
     return;
   }
 
-  // One workspace per thread: its fields keep their storage from design to design.
-  thread_local DesignWorkspace workspace;
   try {
     DesignPrimers(workspace, mirna.sequence, DefaultStemLoop, outcome.design);
   } catch (const RunTimeError& error) {

@@ -1,5 +1,6 @@
 #include "cli/design_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -20,6 +21,24 @@ const std::string& TargetText() {
 void AppendNumber(std::string& out, std::size_t value) {
   char digits[24];
   out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+/// Appends a text of the engine's. Its sequences and Tm texts are ASCII, which is UTF-8
+/// unit for unit; anything else goes through AppendUtf8.
+void AppendEngineText(std::string& out, TextView text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const narrow = out.data() + start;
+  const char16_t* const units = text.data();
+  char16_t all_units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    all_units |= units[i];
+    narrow[i] = static_cast<char>(units[i]);
+  }
+  if (all_units >= 0x80) {
+    out.resize(start);
+    AppendUtf8(out, text);
+  }
 }
 
 void AppendNucleotides(std::string& out, std::size_t count) {
@@ -114,15 +133,15 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
     return value;
   };
   field(DesignColumn::Name) = outcome.name;
-  AppendUtf8(field(DesignColumn::Mirna), design.mirna);
+  AppendEngineText(field(DesignColumn::Mirna), design.mirna);
   AppendNumber(field(DesignColumn::Length), design.mirna.size());
-  AppendUtf8(field(DesignColumn::RtPrimer), design.rt_primer);
-  AppendUtf8(field(DesignColumn::ForwardPrimer), design.forward_primer);
-  AppendUtf8(field(DesignColumn::ForwardTm), design.forward_tm);
+  AppendEngineText(field(DesignColumn::RtPrimer), design.rt_primer);
+  AppendEngineText(field(DesignColumn::ForwardPrimer), design.forward_primer);
+  AppendEngineText(field(DesignColumn::ForwardTm), design.forward_tm);
   AppendNumber(field(DesignColumn::ForwardLength), design.forward_primer.size());
-  AppendUtf8(field(DesignColumn::ReversePrimer), design.reverse_primer);
-  AppendUtf8(field(DesignColumn::ReverseTm), design.reverse_tm);
-  AppendUtf8(field(DesignColumn::PcrTemplate), design.pcr_template);
+  AppendEngineText(field(DesignColumn::ReversePrimer), design.reverse_primer);
+  AppendEngineText(field(DesignColumn::ReverseTm), design.reverse_tm);
+  AppendEngineText(field(DesignColumn::PcrTemplate), design.pcr_template);
   AppendForwardSearch(field(DesignColumn::ForwardSearch), design.search, design.forward_primer);
   AppendCrossReactivity(field(DesignColumn::CrossReactivity), outcome.cross_reactivity);
 }
@@ -134,23 +153,30 @@ void NeutraliseFormula(std::string& text) {
 }
 
 void AppendTsvLine(std::span<const std::string> fields, std::string& out) {
+  std::size_t length = fields.size();  // the tabs between the fields and the line end
+  for (const std::string& field : fields) length += field.size();
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* line = out.data() + start;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += '\t';
-    const std::size_t start = out.size();
-    out += fields[i];
-    for (std::size_t at = out.find_first_of("\t\r\n", start); at != std::string::npos;
-         at = out.find_first_of("\t\r\n", at + 1)) {
-      out[at] = ' ';
+    if (i > 0) *line++ = '\t';
+    const char* const field = fields[i].data();
+    const std::size_t size = fields[i].size();
+    for (std::size_t j = 0; j < size; ++j) {
+      const char c = field[j];
+      line[j] = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
     }
+    line += size;
   }
-  out += '\n';
+  *line = '\n';
 }
 
 void AppendCsvLine(std::span<const std::string> fields, std::string& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
     const std::string_view field = fields[i];
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(field.begin(), field.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
       out += field;
       continue;
     }
