@@ -52,24 +52,6 @@ long LineEnds(std::string_view text) {
   return ends;
 }
 
-void AppendCodePoint(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
 }  // namespace
 
 TextLines::TextLines(ReadBytes read, std::string source_name)
@@ -262,24 +244,30 @@ std::size_t TextLines::ReadDecoded(char* buffer, std::size_t size) {
 
 void TextLines::DecodeUtf16(std::string_view bytes) {
   raw_ += bytes;
+  Text units;
+  units.reserve(raw_.size() / 2);
   std::size_t i = 0;
   for (; i + 1 < raw_.size(); i += 2) {
     const auto first = static_cast<unsigned char>(raw_[i]);
     const auto second = static_cast<unsigned char>(raw_[i + 1]);
-    const char16_t unit = static_cast<char16_t>(
-        encoding_ == Encoding::Utf16Le ? first | second << 8 : first << 8 | second);
+    const auto unit = static_cast<char16_t>(encoding_ == Encoding::Utf16Le ? first | second << 8
+                                                                           : first << 8 | second);
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
     if (high_surrogate_ != 0) {
-      if (unit < 0xDC00 || unit > 0xDFFF) break;
-      AppendCodePoint(decoded_, 0x10000 + ((high_surrogate_ - 0xD800) << 10) + (unit - 0xDC00));
+      if (!low) break;
+      units += high_surrogate_;
+      units += unit;
       high_surrogate_ = 0;
-    } else if (unit >= 0xD800 && unit <= 0xDBFF) {
-      high_surrogate_ = unit;
-    } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+    } else if (high) {
+      high_surrogate_ = unit;  // its pair may come with the next block
+    } else if (low) {
       break;
     } else {
-      AppendCodePoint(decoded_, unit);
+      units += unit;
     }
   }
+  AppendUtf8(decoded_, units);
   if (i + 1 < raw_.size()) {
     // The lines decoded before the surrogate have not been read yet.
     const std::string_view unread(buffer_.data() + pos_, end_ - pos_);
