@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "core/text.h"
@@ -78,8 +79,13 @@ TextLines TextLines::OpenFile(const std::string& path, std::string source_name) 
     if (descriptor != STDIN_FILENO) close(descriptor);
     throw InputError(CannotRead(source_name, EISDIR));
   }
-  TextLines lines(
-      [descriptor, name = source_name](char* buffer, std::size_t size) {
+  // The reading function owns the file: it is closed when the last copy of it goes.
+  const std::shared_ptr<void> closer(nullptr, [descriptor](void*) {
+    if (descriptor != STDIN_FILENO) close(descriptor);
+  });
+  const std::string name = source_name;
+  return TextLines(
+      [descriptor, closer, name](char* buffer, std::size_t size) {
         for (;;) {
           const ssize_t got = read(descriptor, buffer, size);
           if (got >= 0) return static_cast<std::size_t>(got);
@@ -87,35 +93,6 @@ TextLines TextLines::OpenFile(const std::string& path, std::string source_name) 
         }
       },
       std::move(source_name));
-  if (descriptor != STDIN_FILENO) lines.descriptor_ = descriptor;
-  return lines;
-}
-
-TextLines::TextLines(TextLines&& other) noexcept { *this = std::move(other); }
-
-TextLines& TextLines::operator=(TextLines&& other) noexcept {
-  if (this == &other) return *this;
-  if (descriptor_ >= 0) close(descriptor_);
-  read_ = std::move(other.read_);
-  source_name_ = std::move(other.source_name_);
-  descriptor_ = std::exchange(other.descriptor_, -1);
-  encoding_ = other.encoding_;
-  buffer_ = std::move(other.buffer_);
-  pos_ = other.pos_;
-  end_ = other.end_;
-  raw_ = std::move(other.raw_);
-  decoded_ = std::move(other.decoded_);
-  high_surrogate_ = other.high_surrogate_;
-  skip_lf_ = other.skip_lf_;
-  at_end_ = other.at_end_;
-  cut_ = other.cut_;
-  line_number_ = other.line_number_;
-  bytes_read_ = other.bytes_read_;
-  return *this;
-}
-
-TextLines::~TextLines() {
-  if (descriptor_ >= 0) close(descriptor_);
 }
 
 void TextLines::Fail(const std::string& why, long line) const {
@@ -176,11 +153,13 @@ bool TextLines::Refill() {
     pos_ = 0;
   }
   const std::size_t old_end = end_;
-  if (buffer_.size() < end_ + 2 * BlockBytes) buffer_.resize(end_ + 2 * BlockBytes);
+  const std::size_t block = block_bytes_;
+  block_bytes_ = std::min(2 * block_bytes_, BlockBytes);
+  if (buffer_.size() < end_ + block) buffer_.resize(end_ + block);
   if (encoding_ == Encoding::Unknown) {
-    ReadEncoding();
+    ReadEncoding(block);
   } else {
-    end_ += ReadDecoded(buffer_.data() + end_, BlockBytes);
+    end_ += ReadDecoded(buffer_.data() + end_, block);
   }
   if (end_ == old_end) {
     at_end_ = true;
@@ -196,7 +175,7 @@ bool TextLines::Refill() {
   return true;
 }
 
-void TextLines::ReadEncoding() {
+void TextLines::ReadEncoding(std::size_t block) {
   // The first bytes tell the encoding by their byte-order mark; read until they can.
   constexpr std::string_view Marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
   const auto could_be_mark = [&](std::string_view start) {
@@ -206,7 +185,7 @@ void TextLines::ReadEncoding() {
     return false;
   };
   for (;;) {
-    const std::size_t got = ReadDecoded(buffer_.data() + end_, BlockBytes);
+    const std::size_t got = ReadDecoded(buffer_.data() + end_, block - end_);
     end_ += got;
     if (got == 0 || !could_be_mark(std::string_view(buffer_.data(), end_))) break;
   }
@@ -218,7 +197,7 @@ void TextLines::ReadEncoding() {
     encoding_ = start.starts_with(Marks[1]) ? Encoding::Utf16Le : Encoding::Utf16Be;
     end_ = 0;
     DecodeUtf16(start.substr(2));
-    end_ = ReadDecoded(buffer_.data(), BlockBytes);
+    end_ = ReadDecoded(buffer_.data(), block);
   }
 }
 
@@ -229,7 +208,7 @@ std::size_t TextLines::ReadDecoded(char* buffer, std::size_t size) {
     return got;
   }
   while (decoded_.empty()) {
-    std::string block(BlockBytes, '\0');
+    std::string block(size, '\0');
     const std::size_t got = read_(block.data(), block.size());
     if (got == 0) return 0;
     bytes_read_ += got;

@@ -37,10 +37,6 @@ class TextLines {
   /// InputError with the system's reason when the file cannot be opened or is a folder.
   static TextLines OpenFile(const std::string& path, std::string source_name);
 
-  TextLines(TextLines&&) noexcept;
-  TextLines& operator=(TextLines&&) noexcept;
-  ~TextLines();
-
   /// The next line without its line end, valid until the next call; nothing at the end.
   std::optional<std::string_view> Next();
   /// Whether the last line was longer than MaxLineBytes and cut there.
@@ -59,20 +55,20 @@ class TextLines {
 
   std::string_view LineEndingAt(std::size_t line_end);
   bool Refill();
-  void ReadEncoding();
+  void ReadEncoding(std::size_t block);
   std::size_t ReadDecoded(char* buffer, std::size_t size);
   void DecodeUtf16(std::string_view bytes);
   void Check(std::string_view line) const;
 
   ReadBytes read_;
   std::string source_name_;
-  int descriptor_ = -1;  ///< a file this reader opened and closes
   Encoding encoding_ = Encoding::Unknown;
   std::string buffer_;  ///< UTF-8 text; [pos_, end_) not yet returned
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
-  std::string raw_;      ///< UTF-16 bytes read and not yet decoded
-  std::string decoded_;  ///< UTF-8 decoded from UTF-16 and not yet taken
+  std::size_t block_bytes_ = 4096;  ///< what the next read asks for; grows to a limit
+  std::string raw_;                 ///< UTF-16 bytes read and not yet decoded
+  std::string decoded_;             ///< UTF-8 decoded from UTF-16 and not yet taken
   char16_t high_surrogate_ = 0;
   bool skip_lf_ = false;  ///< the last line ended in CR at the end of the buffer
   bool at_end_ = false;
