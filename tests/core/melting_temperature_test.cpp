@@ -70,6 +70,31 @@ TEST(PrintedTm, ReadsBackWhatCalcTmPrintsForAnyText) {
   }
 }
 
+TEST(GrowingTm, DecidesAsThePrintedTmOfTheWholeTextDoes) {
+  // Texts grown at their 5' end, checked after every character against targets at, just
+  // below and just above the text's own printed Tm, where the rounding decides.
+  std::mt19937 random(12);
+  const std::u16string_view alphabet = u"ACGTACGTACGTGCGCacgtN-";
+  for (int round = 0; round < 300; ++round) {
+    GrowingTm growing;
+    Text text;
+    const int length = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < length; ++i) {
+      const char16_t c =
+          alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+      growing.Prepend(c);
+      text.insert(text.begin(), c);
+      const double printed = PrintedTm(text);
+      for (double target : {printed, printed - 0.05, printed + 0.05, printed + 0.1, 58.0}) {
+        const PrintedTmTarget tm_target(target);
+        ASSERT_EQ(growing.Reaches(tm_target, text), printed >= target)
+            << ToUtf8(text) << " against " << target;
+        ASSERT_EQ(tm_target.ReachedBy(text), printed >= target);
+      }
+    }
+  }
+}
+
 TEST(FormatTm, OneDecimalWithHalvesAwayFromZero) {
   struct Case {
     double value;
