@@ -17,13 +17,12 @@ inline bool Within(TextView text, const Text& field) {
          before(text.data(), field.data() + field.size());
 }
 
-/// CleanSequence, which also hands the index of each letter it keeps, in order, to
-/// `each_letter`: a caller that works on the letters does so in the same pass.
-template <class EachLetter>
-void CleanSequenceWith(DesignWorkspace& workspace, TextView text, EachLetter&& each_letter) {
-  if (Within(text, workspace.CleanSeq)) {
-    return CleanSequenceWith(workspace, Text(text), each_letter);
-  }
+/// CleanSequence, which also hands the index of each letter it keeps, in order, to the
+/// `Add` of `letters` and returns it: a caller that works on the letters does so in the same
+/// pass, in registers.
+template <class Letters>
+Letters CleanSequenceWith(DesignWorkspace& workspace, TextView text, Letters letters) {
+  if (Within(text, workspace.CleanSeq)) return CleanSequenceWith(workspace, Text(text), letters);
   workspace.CountA = workspace.CountT = workspace.CountC = workspace.CountG = 0;
   // Any count past 32767 implies a length past it, and only a text longer than that can
   // have one: check it before CleanSeq and SeqLen are touched.
@@ -45,7 +44,7 @@ void CleanSequenceWith(DesignWorkspace& workspace, TextView text, EachLetter&& e
     counts += CountIncrement[letter];
     clean[next] = DnaLetters[letter];
     next += letter != NotADnaLetter;
-    if (letter != NotADnaLetter) each_letter(letter);
+    if (letter != NotADnaLetter) letters.Add(letter);
   }
   clean.resize(next);
   const auto count_of = [counts](char16_t letter) {
@@ -56,6 +55,7 @@ void CleanSequenceWith(DesignWorkspace& workspace, TextView text, EachLetter&& e
   workspace.CountG = count_of(u'G');
   workspace.CountT = count_of(u'T');
   workspace.SeqLen = static_cast<std::int16_t>(next);
+  return letters;
 }
 
 }  // namespace loopwright

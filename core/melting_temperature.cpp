@@ -1,6 +1,7 @@
 #include "core/melting_temperature.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -69,6 +70,24 @@ constexpr StepTable BuildStepTable() {
 }
 
 constexpr StepTable Steps = BuildStepTable();
+
+/// The table in tenths, each value having one decimal, so that sums of tenths are exact:
+/// the enthalpy in the high 32 bits, the entropy in the low ones, summed in one addition
+/// (32,766 steps cannot carry past either half). Row NotADnaLetter stands before the first
+/// letter: it adds nothing.
+constexpr std::uint64_t PackedTenths(double enthalpy, double entropy) {
+  return (static_cast<std::uint64_t>(enthalpy * 10 + 0.5) << 32) |
+         static_cast<std::uint64_t>(entropy * 10 + 0.5);
+}
+
+constexpr auto StepTenths = [] {
+  std::array<std::array<std::uint64_t, 4>, NotADnaLetter + 1> table{};
+  for (const NearestNeighbour& step : NearestNeighbourTable) {
+    table[DnaLetterIndex(step.first)][DnaLetterIndex(step.second)] =
+        PackedTenths(step.enthalpy, step.entropy);
+  }
+  return table;
+}();
 
 /// Raises the program's run-time error for a floating-point fault.
 double Checked(double value) {
@@ -218,13 +237,35 @@ double ReadTm(TextView tm_text) {
 }
 
 void CalcTm(DesignWorkspace& workspace, TextView text) {
-  // The sums are taken as the letters are cleaned; the text is set to 0 only after the
-  // cleaning, which may overflow and must then leave it as it was.
-  TmSums sums;
-  CleanSequenceWith(workspace, text, [&sums](int letter) { sums.Add(letter); });
+  // The sums are taken in exact tenths as the letters are cleaned. The formula's sums of
+  // doubles, one after another, differ from them by n rounding errors at most, some 1e-12 of
+  // their size at 32,767 letters; the Tm they give differs by less than 1e-8 °C. Where
+  // that cannot move the printed tenth, the exact sums give the text; only a Tm within 1e-7
+  // of a rounding boundary (or of 0, whose sign shows) is computed the formula's way.
+  struct PackedSums {
+    std::uint64_t sums = PackedTenths(0, EntropyStart);
+    int previous = NotADnaLetter;
+    void Add(int letter) {
+      sums += StepTenths[previous][letter];
+      previous = letter;
+    }
+  };
+  const std::uint64_t sums = CleanSequenceWith(workspace, text, PackedSums()).sums;
   // Until the new value is there, and if a fault stops the calculation, the text reads 0.
   workspace.TmText.assign(1, u'0');
-  workspace.TmText = FormatTm(sums.Celsius());
+  const auto enthalpy_tenths = static_cast<double>(sums >> 32);
+  const auto entropy_tenths = static_cast<double>(sums & 0xFFFFFFFF);
+  const double q = (-EnthalpyScale / 10 * enthalpy_tenths) /
+                   (-entropy_tenths / 10 + ConstantTerms().concentration);
+  const double estimate = ConstantTerms().salt + q - CelsiusOffset;
+  const double tenths = std::fabs(estimate) * 10;
+  if (std::fabs(tenths - std::floor(tenths) - 0.5) > 1e-6 && tenths > 1e-6) {
+    workspace.TmText = FormatTm(estimate);
+    return;
+  }
+  TmSums exact;
+  for (char16_t letter : workspace.CleanSeq) exact.Add(CleanDnaLetterIndex(letter));
+  workspace.TmText = FormatTm(exact.Celsius());
 }
 
 double PrintedTm(TextView text) { return ValueOf(SignedTenths(PrintedTenths(text))); }

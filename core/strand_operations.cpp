@@ -57,7 +57,10 @@ void ConvertRnaToDna(DesignWorkspace& workspace, TextView text) {
 }
 
 void CleanSequence(DesignWorkspace& workspace, TextView text) {
-  CleanSequenceWith(workspace, text, [](int) {});
+  struct Nothing {
+    void Add(int) {}
+  };
+  CleanSequenceWith(workspace, text, Nothing());
 }
 
 void BuildStrands(DesignWorkspace& workspace, TextView text) {

@@ -60,7 +60,8 @@ TEST(PrintedTm, ReadsBackWhatCalcTmPrintsForAnyText) {
   std::mt19937 random(11);
   const std::u16string_view alphabet = u"ACGTACGTACGTacgtUN -";
   for (int round = 0; round < 20000; ++round) {
-    Text text(std::uniform_int_distribution<int>(0, 45)(random), u'A');
+    const int longest = round % 100 == 0 ? 5000 : 45;
+    Text text(std::uniform_int_distribution<int>(0, longest)(random), u'A');
     for (char16_t& c : text) {
       c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
     }
