@@ -51,6 +51,7 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   outcome.error.clear();
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
+  outcome.specificity_checked = settings.specificity != nullptr;
   const MirnaSequence mirna = RecordSequence(record, settings, outcome);
   if (!mirna.error.empty()) {
     outcome.error = mirna.error;

@@ -34,12 +34,19 @@ class ReferenceSet {
   std::vector<std::string> NearestNames(std::string_view name, std::size_t count) const;
   /// Indices of the entries whose last letters equal the given ones (AnchorLength letters).
   const std::vector<std::size_t>& EndingWith(TextView last_letters) const;
+  /// Indices of the entries of exactly this sequence.
+  const std::vector<std::size_t>& WithSequence(TextView sequence) const;
+  /// Indices of the entries that are this sequence followed by 1 or 2 more letters.
+  const std::vector<std::size_t>& Extending(TextView sequence) const;
 
  private:
   std::vector<ReferenceMirna> entries_;
   std::unordered_map<std::string, std::size_t> by_name_;
   std::unordered_map<std::string, std::size_t> by_folded_name_;
   std::unordered_map<Text, std::vector<std::size_t>> by_ending_;
+  std::unordered_map<Text, std::vector<std::size_t>> by_sequence_;
+  std::unordered_map<Text, std::vector<std::size_t>>
+      by_shortened_;  ///< without 1 or 2 last letters
 };
 
 /// The species prefix of a registry name: the letters before its first hyphen.

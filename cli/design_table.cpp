@@ -56,11 +56,22 @@ std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_
   return found;
 }
 
-std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity) {
-  std::string joined;
+std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
+                                bool specific_forward_primer) {
+  std::string joined = specific_forward_primer ? "" : NoSpecificForwardPrimer;
   for (const CrossReactivity& hit : cross_reactivity) {
     if (!joined.empty()) joined += ';';
-    joined += hit.name + '(' + std::to_string(hit.mismatches) + ')';
+    joined += hit.name + '(' + std::to_string(hit.mismatches);
+    if (hit.unpaired > 0) joined += '+' + std::to_string(hit.unpaired) + " unpaired";
+    joined += ", ";
+    joined += KindName(hit.kind);
+    if (hit.length_difference != 0) {
+      joined += (hit.length_difference > 0 ? " +" : " ") + std::to_string(hit.length_difference);
+    }
+    for (std::size_t i = 0; i < hit.wobbles.size(); ++i) {
+      joined += (i == 0 ? " at " : ",") + std::to_string(hit.wobbles[i]);
+    }
+    joined += ')';
   }
   return joined;
 }
@@ -83,7 +94,11 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
   AppendUtf8(field(DesignColumn::ReverseTm), design.reverse_tm);
   AppendUtf8(field(DesignColumn::PcrTemplate), design.pcr_template);
   field(DesignColumn::ForwardSearch) = DescribeForwardSearch(design.search, design.forward_primer);
-  field(DesignColumn::CrossReactivity) = JoinCrossReactivity(outcome.cross_reactivity);
+  field(DesignColumn::CrossReactivity) =
+      outcome.specificity_checked
+          ? JoinCrossReactivity(outcome.cross_reactivity,
+                                HasSpecificForwardPrimer({design.ForwardMirnaLength()}))
+          : std::string();
 }
 
 void AppendTsvLine(std::span<const std::string> fields, std::string& out) {

@@ -41,8 +41,10 @@ void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 /// How the forward primer was found: where the Tm first reached the target and what was added.
 std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer);
 
-/// Cross-reactive microRNAs as "name(mismatches)" joined by ";".
-std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity);
+/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[ at wobble positions])"
+/// joined by ";", after the short-primer flag where the forward primer tells no family apart.
+std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
+                                bool specific_forward_primer);
 
 /// Appends the fields joined with tabs and a line end; tabs and line breaks inside a field
 /// become spaces.
