@@ -52,6 +52,7 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   outcome.error.clear();
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
+  outcome.specificity_checked = settings.specificity != nullptr;
   if (!record.error.empty()) {
     outcome.error = record.error;
     return;

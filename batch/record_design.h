@@ -36,7 +36,8 @@ struct DesignOutcome {
   std::string error;  ///< empty when the record was designed
   std::string name;   ///< the record's name, or the microRNA name it gave
   DesignResult design;
-  MemoryResultBox report;  ///< the rendered report, when asked for
+  MemoryResultBox report;            ///< the rendered report, when asked for
+  bool specificity_checked = false;  ///< whether cross_reactivity was looked for
   std::vector<CrossReactivity> cross_reactivity;
   std::string formatted;  ///< the design as an output format writes it
 };

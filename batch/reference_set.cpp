@@ -77,6 +77,10 @@ ReferenceSet ReferenceSet::Read(TextLines lines) {
     if (entry.sequence.size() >= AnchorLength) {
       set.by_ending_[entry.sequence.substr(entry.sequence.size() - AnchorLength)].push_back(i);
     }
+    set.by_sequence_[entry.sequence].push_back(i);
+    for (std::size_t shorter = 1; shorter <= 2 && shorter < entry.sequence.size(); ++shorter) {
+      set.by_shortened_[entry.sequence.substr(0, entry.sequence.size() - shorter)].push_back(i);
+    }
   }
   std::sort(set.sorted_folded_names_.begin(), set.sorted_folded_names_.end());
   return set;
@@ -153,10 +157,27 @@ std::vector<std::string> ReferenceSet::NearestNames(std::string_view name,
   return names;
 }
 
-const std::vector<std::size_t>& ReferenceSet::EndingWith(TextView last_letters) const {
+namespace {
+
+const std::vector<std::size_t>& Lookup(
+    const std::unordered_map<Text, std::vector<std::size_t>>& index, TextView key) {
   static const std::vector<std::size_t> none;
-  const auto found = by_ending_.find(Text(last_letters));
-  return found == by_ending_.end() ? none : found->second;
+  const auto found = index.find(Text(key));
+  return found == index.end() ? none : found->second;
+}
+
+}  // namespace
+
+const std::vector<std::size_t>& ReferenceSet::EndingWith(TextView last_letters) const {
+  return Lookup(by_ending_, last_letters);
+}
+
+const std::vector<std::size_t>& ReferenceSet::WithSequence(TextView sequence) const {
+  return Lookup(by_sequence_, sequence);
+}
+
+const std::vector<std::size_t>& ReferenceSet::Extending(TextView sequence) const {
+  return Lookup(by_shortened_, sequence);
 }
 
 }  // namespace loopwright

@@ -41,6 +41,10 @@ class ReferenceSet {
   const std::string* FindSpecies(std::string_view species) const;
   /// Indices of the entries whose last letters equal the given ones (AnchorLength letters).
   const std::vector<std::size_t>& EndingWith(TextView last_letters) const;
+  /// Indices of the entries of exactly this sequence.
+  const std::vector<std::size_t>& WithSequence(TextView sequence) const;
+  /// Indices of the entries that are this sequence followed by 1 or 2 more letters.
+  const std::vector<std::size_t>& Extending(TextView sequence) const;
 
  private:
   /// NearestNames compares at most this many letters of a name, with at most this many
@@ -54,6 +58,9 @@ class ReferenceSet {
   std::unordered_map<Text, std::vector<std::size_t>> by_ending_;
   std::vector<std::pair<std::string, std::size_t>> sorted_folded_names_;
   std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> by_species_and_length_;
+  std::unordered_map<Text, std::vector<std::size_t>> by_sequence_;
+  std::unordered_map<Text, std::vector<std::size_t>>
+      by_shortened_;  ///< without 1 or 2 last letters
 };
 
 /// The species prefix of a registry name: the letters before its first hyphen.

@@ -21,8 +21,9 @@ BENCHMARK(BM_CalcTm22mer);
 void BM_Design22nt(benchmark::State& state) {
   DesignWorkspace workspace;
   MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA");
+  DesignResult design;
   for (auto _ : state) {
-    DesignCommand(workspace, form);
+    DesignCommand(workspace, form, design);
     benchmark::DoNotOptimize(form.Box().TextRef().data());
   }
 }

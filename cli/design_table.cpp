@@ -91,16 +91,6 @@ void AppendForwardSearch(std::string& out, const ForwardSearch& search, TextView
   }
 }
 
-void AppendCrossReactivity(std::string& out, const std::vector<CrossReactivity>& hits) {
-  for (const CrossReactivity& hit : hits) {
-    if (&hit != hits.data()) out += ';';
-    out += hit.name;
-    out += '(';
-    AppendNumber(out, static_cast<std::size_t>(hit.mismatches));
-    out += ')';
-  }
-}
-
 }  // namespace
 
 const std::array<std::string_view, DesignColumnCount>& DesignTableHeader() {
@@ -125,6 +115,26 @@ ColumnKind KindOf(DesignColumn column) {
   }
 }
 
+std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
+                                bool specific_forward_primer) {
+  std::string joined = specific_forward_primer ? "" : NoSpecificForwardPrimer;
+  for (const CrossReactivity& hit : cross_reactivity) {
+    if (!joined.empty()) joined += ';';
+    joined += hit.name + '(' + std::to_string(hit.mismatches);
+    if (hit.unpaired > 0) joined += '+' + std::to_string(hit.unpaired) + " unpaired";
+    joined += ", ";
+    joined += KindName(hit.kind);
+    if (hit.length_difference != 0) {
+      joined += (hit.length_difference > 0 ? " +" : " ") + std::to_string(hit.length_difference);
+    }
+    for (std::size_t i = 0; i < hit.wobbles.size(); ++i) {
+      joined += (i == 0 ? " at " : ",") + std::to_string(hit.wobbles[i]);
+    }
+    joined += ')';
+  }
+  return joined;
+}
+
 void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
   const DesignResult& design = outcome.design;
   const auto field = [&row](DesignColumn column) -> std::string& {
@@ -143,7 +153,12 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
   AppendEngineText(field(DesignColumn::ReverseTm), design.reverse_tm);
   AppendEngineText(field(DesignColumn::PcrTemplate), design.pcr_template);
   AppendForwardSearch(field(DesignColumn::ForwardSearch), design.search, design.forward_primer);
-  AppendCrossReactivity(field(DesignColumn::CrossReactivity), outcome.cross_reactivity);
+  if (outcome.specificity_checked) {
+    field(DesignColumn::CrossReactivity) = JoinCrossReactivity(
+        outcome.cross_reactivity, HasSpecificForwardPrimer({design.ForwardMirnaLength()}));
+  } else {
+    field(DesignColumn::CrossReactivity).clear();
+  }
 }
 
 void NeutraliseFormula(std::string& text) {

@@ -40,14 +40,18 @@ using DesignTableRow = std::array<std::string, DesignColumnCount>;
 const std::array<std::string_view, DesignColumnCount>& DesignTableHeader();
 
 /// Fills the row with the design's values; the row's strings keep their storage. The
-/// forward search says where the Tm first reached the target and what was added; the
-/// cross-reactive microRNAs are "name(mismatches)" joined by ";".
+/// forward search says where the Tm first reached the target and what was added.
 void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 
 /// Keeps a spreadsheet from reading a text cell as a formula: a text that starts with =, +,
 /// -, @, a tab or a carriage return gets an apostrophe in front, as spreadsheets write such
 /// text themselves.
 void NeutraliseFormula(std::string& text);
+
+/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[ at wobble positions])"
+/// joined by ";", after the short-primer flag where the forward primer tells no family apart.
+std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
+                                bool specific_forward_primer);
 
 /// Appends the fields joined with tabs and a line end; tabs and line breaks inside a field
 /// become spaces.

@@ -81,11 +81,23 @@ class JsonWriter final : public StreamWriter {
       for (const CrossReactivity& hit : outcome.cross_reactivity) {
         out += '{';
         AppendField(out, "name", std::string_view(hit.name));
-        AppendNumberField(out, "mismatches", hit.mismatches, '}');
+        AppendNumberField(out, "mismatches", hit.mismatches, ',');
+        AppendField(out, "kind", KindName(hit.kind));
+        AppendNumberField(out, "unpaired", hit.unpaired, ',');
+        AppendKey(out, "wobbles");
+        out += '[';
+        for (int position : hit.wobbles) out += std::to_string(position) + ',';
+        if (out.back() == ',') out.pop_back();
+        out += "],";
+        AppendNumberField(out, "lengthDifference", hit.length_difference, '}');
         out += ',';
       }
       if (out.back() == ',') out.pop_back();
-      out += ']';
+      out += "],";
+      AppendKey(out, "flags");
+      out += HasSpecificForwardPrimer({design.ForwardMirnaLength()})
+                 ? std::string("[]")
+                 : "[\"" + std::string(NoSpecificForwardPrimer) + "\"]";
     }
     out += "}\n";
   }

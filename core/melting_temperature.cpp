@@ -1,14 +1,15 @@
 #include "core/melting_temperature.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
 
+#include "core/clean_sequence.h"
 #include "core/dna_letters.h"
 #include "core/run_time_error.h"
-#include "core/strand_operations.h"
 
 namespace loopwright {
 
@@ -70,6 +71,24 @@ constexpr StepTable BuildStepTable() {
 
 constexpr StepTable Steps = BuildStepTable();
 
+/// The table in tenths, each value having one decimal, so that sums of tenths are exact:
+/// the enthalpy in the high 32 bits, the entropy in the low ones, summed in one addition
+/// (32,766 steps cannot carry past either half). Row NotADnaLetter stands before the first
+/// letter: it adds nothing.
+constexpr std::uint64_t PackedTenths(double enthalpy, double entropy) {
+  return (static_cast<std::uint64_t>(enthalpy * 10 + 0.5) << 32) |
+         static_cast<std::uint64_t>(entropy * 10 + 0.5);
+}
+
+constexpr auto StepTenths = [] {
+  std::array<std::array<std::uint64_t, 4>, NotADnaLetter + 1> table{};
+  for (const NearestNeighbour& step : NearestNeighbourTable) {
+    table[DnaLetterIndex(step.first)][DnaLetterIndex(step.second)] =
+        PackedTenths(step.enthalpy, step.entropy);
+  }
+  return table;
+}();
+
 /// Raises the program's run-time error for a floating-point fault.
 double Checked(double value) {
   if (std::isnan(value)) throw InvalidProcedureCallError();
@@ -91,6 +110,17 @@ double SaltTerm() {
   return Checked(Checked(SaltFactor / std::log(10.0)) * std::log(ratio));
 }
 
+/// The terms of the formula that do not depend on the sequence, computed once.
+struct Constants {
+  double concentration = ConcentrationTerm();
+  double salt = SaltTerm();
+};
+
+const Constants& ConstantTerms() {
+  static const Constants constants;
+  return constants;
+}
+
 /// The sums of a run of letter indices (0 to 3), in order from the 5' end, and the Tm they
 /// give. The sums are taken one step after another, as the formula's order fixes their
 /// rounding.
@@ -105,11 +135,9 @@ class TmSums {
   }
 
   double Celsius() const {
-    static const double concentration_term = ConcentrationTerm();
-    static const double salt_term = SaltTerm();
-    const double q = (-EnthalpyScale * enthalpy_) / (-entropy_ + concentration_term);
+    const double q = (-EnthalpyScale * enthalpy_) / (-entropy_ + ConstantTerms().concentration);
     // An infinite or undefined step would carry through to the result: one check covers all.
-    return Checked(salt_term + q - CelsiusOffset);
+    return Checked(ConstantTerms().salt + q - CelsiusOffset);
   }
 
  private:
@@ -136,11 +164,35 @@ Tenths RoundToTenths(double celsius) {
   return {std::signbit(celsius) && celsius != 0, static_cast<long long>(rounded)};
 }
 
+Tenths SignedTenths(long long tenths) { return {tenths < 0, tenths < 0 ? -tenths : tenths}; }
+
 /// The value a Tm text reads back as: tenths / 10 is correctly rounded, the double a full
 /// parse of the text gives.
 double ValueOf(Tenths tenths) {
   const double value = static_cast<double>(tenths.magnitude) / 10;
   return tenths.negative ? -value : value;
+}
+
+/// The Tm of a text as CalcTm prints it, in signed tenths, without a workspace.
+long long PrintedTenths(TextView text) {
+  TmSums sums;
+  if (IsCleanDna(text)) {
+    // CleanSequence would keep every character: nothing to look up or skip.
+    if (text.size() > 32767) throw OverflowError();
+    for (char16_t letter : text) sums.Add(CleanDnaLetterIndex(letter));
+  } else {
+    // CleanSequence's limit: only a text longer than it can hold too many letters.
+    if (text.size() > 32767) {
+      long long letters = 0;
+      for (char16_t c : text) letters += DnaLetterIndex(c) != NotADnaLetter;
+      CheckedInt16(letters);
+    }
+    for (char16_t c : text) {
+      if (const int letter = DnaLetterIndex(c); letter != NotADnaLetter) sums.Add(letter);
+    }
+  }
+  const Tenths tenths = RoundToTenths(sums.Celsius());
+  return tenths.negative ? -tenths.magnitude : tenths.magnitude;
 }
 
 }  // namespace
@@ -185,26 +237,76 @@ double ReadTm(TextView tm_text) {
 }
 
 void CalcTm(DesignWorkspace& workspace, TextView text) {
-  CleanSequence(workspace, text);
+  // The sums are taken in exact tenths as the letters are cleaned. The formula's sums of
+  // doubles, one after another, differ from them by n rounding errors at most, some 1e-12 of
+  // their size at 32,767 letters; the Tm they give differs by less than 1e-8 °C. Where
+  // that cannot move the printed tenth, the exact sums give the text; only a Tm within 1e-7
+  // of a rounding boundary (or of 0, whose sign shows) is computed the formula's way.
+  struct PackedSums {
+    std::uint64_t sums = PackedTenths(0, EntropyStart);
+    int previous = NotADnaLetter;
+    void Add(int letter) {
+      sums += StepTenths[previous][letter];
+      previous = letter;
+    }
+  };
+  const std::uint64_t sums = CleanSequenceWith(workspace, text, PackedSums()).sums;
   // Until the new value is there, and if a fault stops the calculation, the text reads 0.
   workspace.TmText.assign(1, u'0');
-  TmSums sums;
-  for (char16_t letter : workspace.CleanSeq) sums.Add(DnaLetterIndex(letter));
-  workspace.TmText = FormatTm(sums.Celsius());
+  const auto enthalpy_tenths = static_cast<double>(sums >> 32);
+  const auto entropy_tenths = static_cast<double>(sums & 0xFFFFFFFF);
+  const double q = (-EnthalpyScale / 10 * enthalpy_tenths) /
+                   (-entropy_tenths / 10 + ConstantTerms().concentration);
+  const double estimate = ConstantTerms().salt + q - CelsiusOffset;
+  const double tenths = std::fabs(estimate) * 10;
+  if (std::fabs(tenths - std::floor(tenths) - 0.5) > 1e-6 && tenths > 1e-6) {
+    workspace.TmText = FormatTm(estimate);
+    return;
+  }
+  TmSums exact;
+  for (char16_t letter : workspace.CleanSeq) exact.Add(CleanDnaLetterIndex(letter));
+  workspace.TmText = FormatTm(exact.Celsius());
 }
 
-double PrintedTm(TextView text) {
-  // CleanSequence's limit: only a text longer than it can hold too many letters.
-  if (text.size() > 32767) {
-    long long letters = 0;
-    for (char16_t c : text) letters += DnaLetterIndex(c) != NotADnaLetter;
-    CheckedInt16(letters);
+double PrintedTm(TextView text) { return ValueOf(SignedTenths(PrintedTenths(text))); }
+
+PrintedTmTarget::PrintedTmTarget(double celsius) {
+  // The smallest number of tenths whose value reaches the target: values grow with tenths.
+  threshold_ = static_cast<long long>(std::ceil(celsius * 10));
+  while (ValueOf(SignedTenths(threshold_ - 1)) >= celsius) --threshold_;
+  while (ValueOf(SignedTenths(threshold_)) < celsius) ++threshold_;
+  least_q_ = (static_cast<double>(threshold_) - 0.5) / 10 + CelsiusOffset - ConstantTerms().salt;
+}
+
+bool PrintedTmTarget::ReachedBy(TextView text) const { return PrintedTenths(text) >= threshold_; }
+
+void GrowingTm::Prepend(char16_t c) {
+  const int letter = DnaLetterIndex(c);
+  if (letter == NotADnaLetter) return;
+  if (first_letter_ >= 0) {
+    enthalpy_ += Steps.enthalpy[letter][first_letter_];
+    entropy_ += Steps.entropy[letter][first_letter_];
   }
-  TmSums sums;
-  for (char16_t c : text) {
-    if (const int letter = DnaLetterIndex(c); letter != NotADnaLetter) sums.Add(letter);
-  }
-  return ValueOf(RoundToTenths(sums.Celsius()));
+  first_letter_ = letter;
+  ++letters_;
+}
+
+bool GrowingTm::Reaches(const PrintedTmTarget& target, TextView text) const {
+  // The printed Tm reaches the target when the Tm is at least its lowest value that rounds
+  // to the threshold, (threshold - 0.5) / 10: when q = H / (S + R ln ct) is at least that
+  // value's q, or, the denominator being negative, H is at most that q times it.
+  if (letters_ > 32767) throw OverflowError();
+  const double least_q = target.least_q_;
+  const double enthalpy = -EnthalpyScale * enthalpy_;
+  const double denominator = -(entropy_ + EntropyStart) + ConstantTerms().concentration;
+  const double difference = enthalpy - least_q * denominator;
+  // Summed from the other end, the sums may differ from CalcTm's by n rounding errors, some
+  // 1e-12 of their size at 32,767 letters; the formula's own roundings are smaller still.
+  // Within this margin the text's Tm is computed as CalcTm computes it.
+  const double margin = 1e-7 * (std::fabs(enthalpy) + std::fabs(least_q * denominator)) + 1e-9;
+  if (difference < -margin) return true;
+  if (difference > margin) return false;
+  return target.ReachedBy(text);
 }
 
 }  // namespace loopwright

@@ -5,7 +5,7 @@
 namespace loopwright {
 
 /// Stores the text with every "U" replaced by "T" in CleanSeq; nothing else changes.
-void ConvertRnaToDna(DesignWorkspace& workspace, Text text);
+void ConvertRnaToDna(DesignWorkspace& workspace, TextView text);
 
 /// Upper-cases a copy of the text, keeps A, C, G and T, and stores CleanSeq, SeqLen and the
 /// counts. Raises the overflow error past 32767 letters, leaving CleanSeq and SeqLen as they
@@ -19,5 +19,7 @@ void BuildStrands(DesignWorkspace& workspace, TextView text);
 
 /// ASCII letters to upper case; every other character as it is.
 Text UpperCaseAscii(Text text);
+/// Whether UpperCaseAscii would change the text.
+bool HasLowerCaseAscii(TextView text);
 
 }  // namespace loopwright

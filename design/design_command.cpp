@@ -4,19 +4,20 @@
 
 namespace loopwright {
 
-std::optional<DesignResult> DesignCommand(DesignWorkspace& workspace, DesignForm& form) {
-  if (form.MirnaText().empty()) {
+bool DesignCommand(DesignWorkspace& workspace, DesignForm& form, DesignResult& design) {
+  const Text mirna = form.MirnaText();
+  if (mirna.empty()) {
     form.ShowMessage(EmptyMirnaMessage);
-    return std::nullopt;
+    return false;
   }
   ResultBox& box = form.Results();
   box.SetText(Text());
 
-  DesignResult design = DesignPrimers(workspace, form.MirnaText(), form.StemLoopText());
+  DesignPrimers(workspace, mirna, form.StemLoopText(), design);
   const ReportPositions positions = WriteReport(box, design);
   form.SetExportEnabled(true);
   ColourPass(box, positions, design);
-  return design;
+  return true;
 }
 
 }  // namespace loopwright

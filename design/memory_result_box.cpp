@@ -9,8 +9,8 @@ void MemoryResultBox::SetText(Text text) {
   TextReplaced();
 }
 
-void MemoryResultBox::Append(TextView piece) {
-  text_ += piece;
+void MemoryResultBox::Append(std::span<const TextView> pieces) {
+  for (TextView piece : pieces) text_ += piece;
   TextReplaced();
 }
 

@@ -10,15 +10,19 @@ namespace loopwright {
 
 namespace {
 
-/// Whether a candidate's Tm, as CalcTm would print it, reaches the target. The search only
-/// compares, so it reads the printed value without writing the workspace for every
-/// candidate; the primer it settles on gets a full CalcTm.
-bool ReachesTarget(TextView candidate) { return PrintedTm(candidate) >= TmTarget; }
+/// The Tm target as the search compares printed values with it.
+const PrintedTmTarget& Target() {
+  static const PrintedTmTarget target(TmTarget);
+  return target;
+}
 
-/// Puts one tail letter in front of the primer; the flag alternates the two letters.
-void AddTailLetter(Text& primer, bool& tail_flag, const char16_t (&letters)[3]) {
-  primer.insert(primer.begin(), letters[tail_flag ? 1 : 0]);
+/// Puts one tail letter in front of the primer and returns it; the flag alternates the two
+/// letters.
+char16_t AddTailLetter(Text& primer, bool& tail_flag, const char16_t (&letters)[3]) {
+  const char16_t letter = letters[tail_flag ? 1 : 0];
+  primer.insert(primer.begin(), letter);
   tail_flag = !tail_flag;
+  return letter;
 }
 
 }  // namespace
@@ -29,10 +33,15 @@ ForwardSearch ForwardPrimerSearch(DesignWorkspace& workspace, TextView dna_form)
   const std::int16_t n = CheckedInt16(static_cast<long long>(region.size()));
 
   // Candidates grow from the region's 3' end; k ends at n + 1 when none reaches the target.
+  // Each candidate is the last one with a letter in front, and so is its Tm. The search only
+  // compares, so it reads the printed values without writing the workspace for every
+  // candidate; the primer it settles on gets a full CalcTm.
+  GrowingTm tm;
   std::int16_t k = 1;
   bool reached = false;
   for (; k <= n; k = CheckedInt16(k + 1)) {
-    if ((reached = ReachesTarget(region.substr(n - k)))) break;
+    tm.Prepend(region[n - k]);
+    if ((reached = tm.Reaches(Target(), region.substr(n - k)))) break;
   }
 
   ForwardSearch search{ForwardSearchOutcome::FoundAsIs, n, k, 0};
@@ -56,12 +65,12 @@ ForwardSearch ForwardPrimerSearch(DesignWorkspace& workspace, TextView dna_form)
     primer.assign(region);
     // The loop's first test reads the Tm the search left, that of the whole region; an
     // empty region had no candidate, so its own Tm starts the tail, not an earlier design's.
-    if (n == 0) reached = ReachesTarget(region);
+    if (n == 0) reached = tm.Reaches(Target(), region);
     bool tail_flag = false;
     while (!(reached && primer.size() >= MinPrimerLength)) {
       search.outcome = ForwardSearchOutcome::GcTail;
-      AddTailLetter(primer, tail_flag, GcTailLetters);
-      reached = ReachesTarget(primer);
+      tm.Prepend(AddTailLetter(primer, tail_flag, GcTailLetters));
+      reached = tm.Reaches(Target(), primer);
     }
   }
   CalcTm(workspace, primer);
@@ -86,7 +95,12 @@ void DesignPrimers(DesignWorkspace& workspace, TextView mirna, TextView stem_loo
   BuildStrands(workspace, stem_loop);
   result.pcr_template.assign(result.dna_form);
   result.pcr_template.append(workspace.RevCompSeq);
-  BuildStrands(workspace, UpperCaseAscii(result.pcr_template));
+  // Upper-casing copies the template; most templates have nothing to upper-case.
+  if (HasLowerCaseAscii(result.pcr_template)) {
+    BuildStrands(workspace, UpperCaseAscii(result.pcr_template));
+  } else {
+    BuildStrands(workspace, result.pcr_template);
+  }
   // The report marks where the microRNA part and the stem-loop part of the complement meet,
   // after the microRNA's length; as one text the two parts are the whole complement.
   result.template_complement.assign(workspace.ComplementSeq);

@@ -16,12 +16,9 @@ constexpr TextView LengthLabel = u"长度： ";
 
 std::int32_t Length(TextView text) { return static_cast<std::int32_t>(text.size()); }
 
-/// One append of the report: its pieces joined, then put behind the box's text.
+/// One append of the report: its pieces put behind the box's text in one write.
 void Append(ResultBox& box, std::initializer_list<TextView> pieces) {
-  thread_local Text joined;
-  joined.clear();
-  for (TextView piece : pieces) joined += piece;
-  box.Append(joined);
+  box.Append(std::span<const TextView>(pieces.begin(), pieces.size()));
 }
 
 /// The position of a sequence that the last append ended with.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "core/text.h"
 
@@ -30,12 +31,12 @@ class ResultBox {
   /// Colours exactly the selected characters.
   virtual void SetSelColor(Colour colour) = 0;
 
-  /// Replaces the whole text by itself followed by the piece: reads the text back, puts the
-  /// piece behind it and writes it anew, with everything SetText does. A box may do the same
+  /// Replaces the whole text by itself followed by the pieces: reads the text back, puts the
+  /// pieces behind it and writes it anew, with everything SetText does. A box may do the same
   /// without copying the text it holds.
-  virtual void Append(TextView piece) {
+  virtual void Append(std::span<const TextView> pieces) {
     Text text = GetText();
-    text += piece;
+    for (TextView piece : pieces) text += piece;
     SetText(std::move(text));
   }
   /// The length of the whole text.

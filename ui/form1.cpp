@@ -170,7 +170,7 @@ void Form1::Text3Change() {
   if (Text3->GetText().empty()) Command3->setEnabled(false);
 }
 
-void Form1::Command1Click() { DesignCommand(workspace_, *this); }
+void Form1::Command1Click() { DesignCommand(workspace_, *this, design_); }
 
 void Form1::Command2Click() {
   Text1->setText(QString());

@@ -6,6 +6,7 @@
 
 #include "core/design_workspace.h"
 #include "design/design_form.h"
+#include "design/primer_design.h"
 #include "ui/form2.h"
 #include "ui/result_text_box.h"
 
@@ -82,6 +83,7 @@ class Form1 final : public QMainWindow, public DesignForm {
   void AboutClick();
 
   DesignWorkspace workspace_;
+  DesignResult design_;  ///< the last design's results, whose storage the next one reuses
   ExportAction export_action_;
   QPointer<Form2> about_window_;
   bool exporting_ = false;

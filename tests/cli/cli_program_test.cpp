@@ -227,6 +227,7 @@ nlohmann::json OligosOf(const std::string& json_line) {
   auto design = nlohmann::json::parse(json_line);
   design.erase("name");
   design.erase("specificity");
+  design.erase("flags");
   return design;
 }
 
@@ -242,6 +243,11 @@ TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
   EXPECT_EQ(OligosOf(by_name.out), OligosOf(by_sequence.out));
   EXPECT_EQ(nlohmann::json::parse(by_name.out)["name"], "hsa-miR-21-5p");
   EXPECT_EQ(nlohmann::json::parse(by_name.out)["specificity"], nlohmann::json::array());
+  EXPECT_EQ(nlohmann::json::parse(by_name.out)["flags"], nlohmann::json::array());
+  // Fifteen letters leave the forward primer nine of the microRNA's: it tells no family apart.
+  const CliRun short_one = RunCli({"-f", "json", "--mirbase", reference, "UAGCUUAUCAGACUG"});
+  EXPECT_EQ(nlohmann::json::parse(short_one.out)["flags"],
+            nlohmann::json::array({"no specific forward primer"}));
 
   const CliRun unknown = RunCli({"--mirbase", reference, "hsa-miR-21"});
   EXPECT_EQ(unknown.status, 1);
@@ -545,8 +551,9 @@ TEST(CliProgram, WrongOptionsAndFilesSaySoWithTheReason) {
   const CliRun mouse =
       RunCli({"-f", "json", "--mirbase", reference, "--species", "MMU", "UAGCUUAUCAGACUGAUGUUGA"});
   ASSERT_EQ(mouse.status, 0) << mouse.err;
-  EXPECT_EQ(nlohmann::json::parse(mouse.out)["specificity"],
-            nlohmann::json::parse(R"([{"name": "mmu-miR-T", "mismatches": 1}])"));
+  const auto specificity = nlohmann::json::parse(mouse.out)["specificity"];
+  ASSERT_EQ(specificity.size(), 1u);
+  EXPECT_EQ(specificity[0]["name"], "mmu-miR-T");
 }
 
 TEST(CliProgram, TablesAreSafeToOpenInASpreadsheet) {

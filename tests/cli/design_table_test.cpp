@@ -32,7 +32,16 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
   DesignOutcome outcome;
   outcome.name = "hsa-miR-21-5p";
   outcome.design = DesignPrimers(workspace, u"UAGCUUAUCAGACUGAUGUUGA");
-  outcome.cross_reactivity = {{"a", 1}, {"b", 0}};
+  outcome.specificity_checked = true;
+  outcome.cross_reactivity.resize(2);
+  outcome.cross_reactivity[0].name = "a";
+  outcome.cross_reactivity[0].mismatches = 1;
+  outcome.cross_reactivity[0].kind = CrossReactivityKind::Mismatch;
+  outcome.cross_reactivity[0].unpaired = 2;
+  outcome.cross_reactivity[0].wobbles = {4, 17};
+  outcome.cross_reactivity[1].name = "b";
+  outcome.cross_reactivity[1].kind = CrossReactivityKind::ThreePrimeVariant;
+  outcome.cross_reactivity[1].length_difference = -2;
   FillDesignTableRow(outcome, row);
   EXPECT_EQ(std::vector<std::string>(row.begin(), row.end()),
             (std::vector<std::string>{
@@ -40,7 +49,8 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
                 "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA", "GCGCGTAGCTTATCAGACTGA",
                 "58.5", "21", "AGTGCAGGGTCCGAGGTATT", "58.5",
                 "TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC",
-                "Tm below 58 up to the whole 16 nt; G/C tail GCGCG", "a(1);b(0)"}));
+                "Tm below 58 up to the whole 16 nt; G/C tail GCGCG",
+                "a(1+2 unpaired, mismatch at 4,17);b(0, 3' variant -2)"}));
 }
 
 TEST(DesignTable, LinesQuoteOrFlattenWhatWouldBreakTheirLayout) {

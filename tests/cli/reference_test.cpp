@@ -106,24 +106,71 @@ TEST(ReferenceSet, RefusesFilesThatAreNotReferenceSets) {
   }
 }
 
-TEST(CrossReactivity, ListsSameSpeciesMicroRnasThePrimersWouldAlsoDetect) {
+/// What a listing shows of a hit, for comparing lists in one line each.
+std::string Shown(const std::vector<CrossReactivity>& hits) {
+  std::string shown;
+  for (const CrossReactivity& hit : hits) {
+    shown += hit.name + " " + std::to_string(hit.mismatches) + "+" + std::to_string(hit.unpaired) +
+             " " + std::string(KindName(hit.kind)) + " " + std::to_string(hit.length_difference);
+    for (int position : hit.wobbles) shown += " @" + std::to_string(position);
+    shown += "; ";
+  }
+  return shown;
+}
+
+TEST(CrossReactivity, ListsWhatThePrimersWouldAlsoDetectAndHow) {
   const ReferenceSet reference = ReadReference(Reference);
   const Text mirna = u"UAGCUUAUCAGACUGAUGUUGA";
-  EXPECT_EQ(FindCrossReactivity(reference, "hsa", "hsa-miR-T1", mirna, {16}),
-            (std::vector<CrossReactivity>{
-                {"hsa-miR-T2", 1}, {"hsa-miR-T3", 2}, {"hsa-miR-T8", 2}, {"hsa-miR-T9", 0}}));
-  // Unnamed, the design is every entry of its own sequence.
-  EXPECT_EQ(
-      FindCrossReactivity(reference, "hsa", "", mirna, {16}),
-      (std::vector<CrossReactivity>{{"hsa-miR-T2", 1}, {"hsa-miR-T3", 2}, {"hsa-miR-T8", 2}}));
-  // A shorter primer part leaves out the mismatches before it.
-  EXPECT_EQ(FindCrossReactivity(reference, "hsa", "hsa-miR-T1", mirna, {12}),
-            (std::vector<CrossReactivity>{{"hsa-miR-T2", 1},
-                                          {"hsa-miR-T3", 1},
-                                          {"hsa-miR-T4", 2},
-                                          {"hsa-miR-T8", 0},
-                                          {"hsa-miR-T9", 0}}));
-  EXPECT_EQ(FindCrossReactivity(reference, "mmu", "", mirna, {16}), std::vector<CrossReactivity>{});
+  struct Case {
+    std::string own_name;
+    std::size_t forward_part;
+    std::string listed;
+  };
+  const Case cases[] = {
+      // T2: design U, theirs C in the primer's part, a G·T pair with their cDNA, 17th from
+      // the 3' end. T3: a G·T pair at 20 and a plain mismatch. T8: 2 letters short at its 5'
+      // end, counted apart. T9: the same sequence.
+      {"hsa-miR-T1", 16,
+       "hsa-miR-T2 1+0 mismatch 0 @17; hsa-miR-T3 2+0 mismatch 0 @20; "
+       "hsa-miR-T8 0+2 5' shorter 0; hsa-miR-T9 0+0 identical 0; "},
+      // Unnamed, entries of its own sequence are listed as identical.
+      {"", 16,
+       "hsa-miR-T1 0+0 identical 0; hsa-miR-T2 1+0 mismatch 0 @17; "
+       "hsa-miR-T3 2+0 mismatch 0 @20; hsa-miR-T8 0+2 5' shorter 0; hsa-miR-T9 0+0 identical 0; "},
+      // A shorter primer part leaves out what lies before it: T4's third mismatch, T8's
+      // missing letters.
+      {"hsa-miR-T1", 12,
+       "hsa-miR-T2 1+0 mismatch 0 @17; hsa-miR-T3 1+0 mismatch 0; hsa-miR-T4 2+0 mismatch 0; "
+       "hsa-miR-T8 0+0 match 0; hsa-miR-T9 0+0 identical 0; "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Shown(FindCrossReactivity(reference, "hsa", c.own_name, mirna, {c.forward_part})),
+              c.listed)
+        << c.own_name << " " << c.forward_part;
+  }
+  EXPECT_EQ(FindCrossReactivity(reference, "mmu", "", mirna, {16}).size(), 1u);
+}
+
+TEST(CrossReactivity, KnowsWobblePairsAndThreePrimeVariants) {
+  // Around hsa-let-7a-5p, UGAGGUAGUAGGUUGUAUAGUU, whose anchor is AUAGUU.
+  const ReferenceSet reference = ReadReference(
+      ">hsa-let-7a-5p\nUGAGGUAGUAGGUUGUAUAGUU\n"
+      ">hsa-let-7c-5p\nUGAGGUAGUAGGUUGUAUGGUU\n"   // rG·dT, 4th from the 3' end
+      ">hsa-x-w3\nUGAGGUAGUAGGUUGUGUAGUU\n"        // rG·dT at the RT primer's 3' end
+      ">hsa-x-w2\nUGAGGUAGUAGGUUGUGUGGUU\n"        // two of them
+      ">hsa-x-cu\nUGAGGUAGUAGGUUGUAUAGUC\n"        // C for U: no wobble, not listed
+      ">hsa-x-ga\nUGAGGUAGUAGGUUGUAUAAUU\n"        // A for G: no wobble, not listed
+      ">hsa-x-long1\nUGAGGUAGUAGGUUGUAUAGUUU\n"    // 3' end one longer
+      ">hsa-x-long2\nUGAGGUAGUAGGUUGUAUAGUUUA\n"   // two longer
+      ">hsa-x-long3\nUGAGGUAGUAGGUUGUAUAGUUUAA\n"  // three longer: not listed
+      ">hsa-x-short1\nUGAGGUAGUAGGUUGUAUAGU\n"     // one shorter
+      ">hsa-x-5long\nCUGAGGUAGUAGGUUGUAUAGUU\n");  // longer at its 5' end: a match
+  const Text let_7a = u"UGAGGUAGUAGGUUGUAUAGUU";
+  EXPECT_EQ(Shown(FindCrossReactivity(reference, "hsa", "hsa-let-7a-5p", let_7a, {16})),
+            "hsa-let-7c-5p 0+0 wobble 0 @4; hsa-x-w3 0+0 wobble-3' 0 @6; "
+            "hsa-x-w2 0+0 wobble-3' 0 @4 @6; hsa-x-long1 0+0 3' variant 1; "
+            "hsa-x-long2 0+0 3' variant 2; hsa-x-short1 0+0 3' variant -1; "
+            "hsa-x-5long 0+0 match 0; ");
 }
 
 }  // namespace

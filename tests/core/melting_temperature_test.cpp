@@ -60,13 +60,39 @@ TEST(PrintedTm, ReadsBackWhatCalcTmPrintsForAnyText) {
   std::mt19937 random(11);
   const std::u16string_view alphabet = u"ACGTACGTACGTacgtUN -";
   for (int round = 0; round < 20000; ++round) {
-    Text text(std::uniform_int_distribution<int>(0, 45)(random), u'A');
+    const int longest = round % 100 == 0 ? 5000 : 45;
+    Text text(std::uniform_int_distribution<int>(0, longest)(random), u'A');
     for (char16_t& c : text) {
       c = alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
     }
     DesignWorkspace workspace;
     CalcTm(workspace, text);
     ASSERT_EQ(PrintedTm(text), ReadTm(workspace.TmText)) << ToUtf8(text);
+  }
+}
+
+TEST(GrowingTm, DecidesAsThePrintedTmOfTheWholeTextDoes) {
+  // Texts grown at their 5' end, checked after every character against targets at, just
+  // below and just above the text's own printed Tm, where the rounding decides.
+  std::mt19937 random(12);
+  const std::u16string_view alphabet = u"ACGTACGTACGTGCGCacgtN-";
+  for (int round = 0; round < 300; ++round) {
+    GrowingTm growing;
+    Text text;
+    const int length = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < length; ++i) {
+      const char16_t c =
+          alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+      growing.Prepend(c);
+      text.insert(text.begin(), c);
+      const double printed = PrintedTm(text);
+      for (double target : {printed, printed - 0.05, printed + 0.05, printed + 0.1, 58.0}) {
+        const PrintedTmTarget tm_target(target);
+        ASSERT_EQ(growing.Reaches(tm_target, text), printed >= target)
+            << ToUtf8(text) << " against " << target;
+        ASSERT_EQ(tm_target.ReachedBy(text), printed >= target);
+      }
+    }
   }
 }
 

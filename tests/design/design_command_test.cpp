@@ -6,6 +6,7 @@
 #include "core/run_time_error.h"
 #include "design/memory_design_form.h"
 #include "tests/support/run_time_error_check.h"
+#include "tests/support/worked_example.h"
 
 namespace loopwright {
 namespace {
@@ -61,13 +62,13 @@ TEST(ForwardPrimerSearch, EachOutcomeGivesItsPrimerAndTm) {
 
     DesignWorkspace workspace;
     MemoryDesignForm form(c.mirna);
-    const auto design = DesignCommand(workspace, form);
-    ASSERT_TRUE(design.has_value());
-    EXPECT_EQ(design->search.outcome, c.outcome);
-    EXPECT_EQ(design->search.region_length, static_cast<std::int16_t>(n));
-    EXPECT_EQ(design->search.first_success, c.first_success == 0 ? n + 1 : c.first_success);
-    EXPECT_EQ(design->search.tail_length, c.tail_length);
-    EXPECT_EQ(design->ForwardMirnaLength(), c.forward_primer.size() - c.tail_length);
+    DesignResult design;
+    ASSERT_TRUE(DesignCommand(workspace, form, design));
+    EXPECT_EQ(design.search.outcome, c.outcome);
+    EXPECT_EQ(design.search.region_length, static_cast<std::int16_t>(n));
+    EXPECT_EQ(design.search.first_success, c.first_success == 0 ? n + 1 : c.first_success);
+    EXPECT_EQ(design.search.tail_length, c.tail_length);
+    EXPECT_EQ(design.ForwardMirnaLength(), c.forward_primer.size() - c.tail_length);
     EXPECT_EQ(workspace.ForwardPrimer, c.forward_primer);
     EXPECT_EQ(workspace.SavedForward, c.forward_primer);
     EXPECT_EQ(workspace.SavedForwardTm, c.forward_tm);
@@ -78,7 +79,7 @@ TEST(ForwardPrimerSearch, ShortRegionsGrowAGcTailThatDoesNotDependOnEarlierDesig
   for (const Text mirna : {u"ACGUAC", u"ACGUACG"}) {
     DesignWorkspace fresh;
     MemoryDesignForm form(mirna);
-    DesignCommand(fresh, form);
+    test::Design(fresh, form);
 
     const Text region = mirna.substr(0, mirna.size() - AnchorLength);
     const Text& primer = fresh.ForwardPrimer;
@@ -94,9 +95,9 @@ TEST(ForwardPrimerSearch, ShortRegionsGrowAGcTailThatDoesNotDependOnEarlierDesig
 
     DesignWorkspace reused;
     MemoryDesignForm first(u"UAGCUUAUCAGACUGAUGUUGA");
-    DesignCommand(reused, first);
+    test::Design(reused, first);
     MemoryDesignForm second(mirna);
-    DesignCommand(reused, second);
+    test::Design(reused, second);
     EXPECT_EQ(reused.ForwardPrimer, fresh.ForwardPrimer);
   }
 }
@@ -104,7 +105,7 @@ TEST(ForwardPrimerSearch, ShortRegionsGrowAGcTailThatDoesNotDependOnEarlierDesig
 TEST(DesignCommand, FillsTheWorkspaceAndEnablesExport) {
   DesignWorkspace workspace;
   MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA");
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
 
   const Text rt_primer = Text(DefaultStemLoop) + u"TCAACA";
   const Text pcr_template = u"TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC";
@@ -127,7 +128,7 @@ TEST(DesignCommand, FillsTheWorkspaceAndEnablesExport) {
 TEST(DesignCommand, EmptyStemLoopGivesSixNucleotideRtPrimer) {
   DesignWorkspace workspace;
   MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA", Text());
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
   EXPECT_EQ(workspace.SavedRtPrimer, u"TCAACA");
   EXPECT_EQ(workspace.SavedTemplate, u"TAGCTTATCAGACTGATGTTGA");
 }
@@ -135,12 +136,12 @@ TEST(DesignCommand, EmptyStemLoopGivesSixNucleotideRtPrimer) {
 TEST(DesignCommand, EmptyMicroRnaOnlyShowsTheMessage) {
   DesignWorkspace workspace;
   MemoryDesignForm form(u"UAGCUUAUCAGACUGAUGUUGA");
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
   const Text report = form.Box().TextRef();
   const auto spans = form.Box().Spans();
 
   form.SetMirnaText(Text());
-  EXPECT_FALSE(DesignCommand(workspace, form).has_value());
+  EXPECT_FALSE(test::Design(workspace, form));
   ASSERT_EQ(form.Messages().size(), 1u);
   EXPECT_EQ(form.Messages()[0], u"请先输入miRNA序列！");
   EXPECT_EQ(form.Box().TextRef(), report);
@@ -157,7 +158,7 @@ TEST(DesignCommand, SixteenBitLimitsStopTheCommandWithTheOverflowError) {
     DesignWorkspace workspace;
     MemoryDesignForm form(Text(length, u'A'));
     form.SetExportEnabled(true);
-    EXPECT_RUN_TIME_ERROR(DesignCommand(workspace, form), OverflowError());
+    EXPECT_RUN_TIME_ERROR(test::Design(workspace, form), OverflowError());
     EXPECT_FALSE(form.ExportEnabled());
     EXPECT_FALSE(workspace.SavedForward.has_value());
     EXPECT_TRUE(form.Box().TextRef().empty());

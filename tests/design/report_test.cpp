@@ -16,7 +16,7 @@ constexpr const char16_t* Example = WorkedMirna;
 TEST(Report, ExampleDesignWritesNineteenLinesCharacterForCharacter) {
   DesignWorkspace workspace;
   MemoryDesignForm form(Example);
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
 
   Text expected;
   for (const ReportLine& line : WorkedReportLines()) {
@@ -30,7 +30,7 @@ TEST(Report, ExampleDesignWritesNineteenLinesCharacterForCharacter) {
 TEST(Report, ColourPassMarksEightSpansAndLeavesTheCaretAtTheStart) {
   DesignWorkspace workspace;
   MemoryDesignForm form(Example);
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
   const MemoryResultBox& box = form.Box();
 
   const std::vector<ExpectedSpan>& expected = WorkedSpans();
@@ -52,13 +52,13 @@ TEST(Report, ColourPassMarksEightSpansAndLeavesTheCaretAtTheStart) {
 TEST(Report, SecondDesignLeavesOneReportColouredOnce) {
   DesignWorkspace workspace;
   MemoryDesignForm form(u"GCGCGCCGCGCGGUCGCA");
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
   form.SetMirnaText(Example);
-  DesignCommand(workspace, form);
+  test::Design(workspace, form);
 
   MemoryDesignForm fresh(Example);
   DesignWorkspace fresh_workspace;
-  DesignCommand(fresh_workspace, fresh);
+  test::Design(fresh_workspace, fresh);
   EXPECT_EQ(form.Box().TextRef(), fresh.Box().TextRef());
   EXPECT_EQ(form.Box().Spans(), fresh.Box().Spans());
 }
@@ -84,7 +84,7 @@ TEST(Report, ShortMicroRnaAndEmptyStemLoopGiveEmptySpans) {
   for (const Case& c : cases) {
     DesignWorkspace workspace;
     MemoryDesignForm form(c.mirna, c.stem_loop);
-    DesignCommand(workspace, form);
+    test::Design(workspace, form);
     const MemoryResultBox& box = form.Box();
     ASSERT_EQ(box.Spans().size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {

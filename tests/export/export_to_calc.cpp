@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
   using namespace loopwright;
   DesignWorkspace workspace;
   MemoryDesignForm form(FromUtf8(argc > 1 ? argv[1] : "UAGCUUAUCAGACUGAUGUUGA"));
-  DesignCommand(workspace, form);
+  DesignResult design;
+  DesignCommand(workspace, form, design);
   try {
     ExportToSpreadsheet(workspace);
   } catch (const RunTimeError& error) {

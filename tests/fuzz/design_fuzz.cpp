@@ -33,8 +33,9 @@ void CheckDesign(const Text& typed) {
 
   DesignWorkspace workspace;
   MemoryDesignForm form(mirna);
+  DesignResult design;
   try {
-    DesignCommand(workspace, form);
+    DesignCommand(workspace, form, design);
   } catch (const RunTimeError& error) {
     // The 16-bit limits are the only way a design of filtered letters can fail.
     Require(error.Kind() == ErrorNumber::Overflow && mirna.size() >= 32723);

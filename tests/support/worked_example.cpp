@@ -1,5 +1,6 @@
 #include "tests/support/worked_example.h"
 
+#include "design/design_command.h"
 #include "design/report_writer.h"
 
 namespace loopwright::test {
@@ -86,6 +87,11 @@ DesignWorkspace WorkedDesign() {
   DesignWorkspace workspace;
   DesignPrimers(workspace, WorkedMirna);
   return workspace;
+}
+
+bool Design(DesignWorkspace& workspace, DesignForm& form) {
+  DesignResult design;
+  return DesignCommand(workspace, form, design);
 }
 
 Text EngineReport(const Text& mirna) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/design_workspace.h"
+#include "design/design_form.h"
 #include "design/memory_result_box.h"
 
 // The worked example every front end is checked against: UAGCUUAUCAGACUGAUGUUGA with the
@@ -43,6 +44,10 @@ const std::vector<ExpectedCell>& WorkedCells();
 
 /// The workspace after designing the worked example.
 DesignWorkspace WorkedDesign();
+
+/// The Design command, for tests that look at the form and the workspace it leaves; false
+/// when the microRNA box was empty.
+bool Design(DesignWorkspace& workspace, DesignForm& form);
 
 /// What the engine reports for a microRNA with the default stem-loop, with no window: the
 /// report's text as the result box would hold it.
