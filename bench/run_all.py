@@ -67,12 +67,17 @@ with tempfile.TemporaryDirectory() as folder:
             with open(fasta) as whole, open(source, "w") as part:
                 part.writelines(line for _, line in zip(range(2 * records), whole))
         output = folder / f"designs.{form}"
-        _, seconds, peak = timed([cli, "--format", form, "--input", str(source), "-o", str(output)])
+        command = [cli, "--format", form, "--input", str(source), "-o", str(output)]
+        _, seconds, peak = timed(command)
         other = f"{records / seconds:,.0f} designs/s"
         if form == "xlsx":
-            floor_run, _, _ = timed([str(build / "bench/loopwright_xlsx_floor"),
-                                     str(folder / "designs.tsv"), str(folder / "floor.xlsx")])
-            floor = float(floor_run.stdout)
+            # Twice each, taking turns, the better of two: other work on the two cores
+            # weighs on one run more than on the other.
+            floor_command = [str(build / "bench/loopwright_xlsx_floor"),
+                             str(folder / "designs.tsv"), str(folder / "floor.xlsx")]
+            floor = float(timed(floor_command)[0].stdout)
+            seconds = min(seconds, timed(command)[1])
+            floor = min(floor, float(timed(floor_command)[0].stdout))
             other = f"xlsx library alone {floor:.2f} s ({seconds / floor:.2f}x)"
         rows.append([f"loopwright-cli, {records:,} designs to {form}", f"{seconds:.2f} s", other,
                      f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
