@@ -13,16 +13,6 @@ namespace {
 
 /// Below this many records per core a span is designed on fewer threads.
 constexpr std::size_t RecordsPerThread = 64;
-constexpr std::size_t SuggestedNames = 3;
-
-std::string Suggestions(const ReferenceSet& reference, std::string_view name) {
-  std::string list;
-  for (const std::string& nearest : reference.NearestNames(name, SuggestedNames)) {
-    list += (list.empty() ? "" : ", ") + nearest;
-  }
-  return list;
-}
-
 /// The sequence a record stands for: the record itself, or the reference entry it names.
 MirnaSequence RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
                              DesignOutcome& outcome) {
@@ -32,13 +22,12 @@ MirnaSequence RecordSequence(const SequenceRecord& record, const RecordDesignSet
     mirna.error = "'" + record.text +
                   "' looks like a microRNA name, but there is no reference set to look it up "
                   "in: " +
-                  settings.missing_names_hint;
+                  std::string(settings.missing_names_hint);
     return mirna;
   }
   const ReferenceMirna* entry = settings.names->Find(record.text);
   if (entry == nullptr) {
-    mirna.error = "unknown microRNA name '" + record.text +
-                  "'; nearest: " + Suggestions(*settings.names, record.text);
+    mirna.error = UnknownNameMessage(*settings.names, record.text);
     return mirna;
   }
   if (outcome.name.empty()) outcome.name = entry->name;
@@ -64,7 +53,7 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   try {
     DesignPrimers(workspace, mirna.sequence, DefaultStemLoop, outcome.design);
   } catch (const RunTimeError& error) {
-    outcome.error = "run-time error " + std::to_string(error.Number()) + ": " + error.Description();
+    outcome.error = Describe(error);
     outcome.run_time_error = error;
     return;
   }

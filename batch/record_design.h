@@ -30,7 +30,7 @@ struct RecordDesignSettings {
   std::string species;         ///< the species of unnamed designs for the cross-reactivity check
   bool render_report = false;  ///< writes each design's report with its colours
   /// How a name's refusal tells the user to give a reference set when there is none.
-  std::string missing_names_hint = "give one with --mirbase FILE";
+  std::string_view missing_names_hint = "give one with --mirbase FILE";
   /// Threads that DesignRecords designs on; 0 for one per core.
   unsigned threads = 0;
 };
