@@ -1,0 +1,219 @@
+#include "python/design_value.h"
+
+#include <functional>
+#include <string>
+
+#include "batch/design_json.h"
+#include "design/report_writer.h"
+#include "export/export_cells.h"
+#include "python/python_text.h"
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+DesignValue::DesignValue(DesignOutcome& outcome, bool with_specificity)
+    : with_specificity_(with_specificity) {
+  outcome_.name = std::move(outcome.name);
+  outcome_.design = std::move(outcome.design);
+  outcome_.cross_reactivity = std::move(outcome.cross_reactivity);
+}
+
+const DesignOutcome& DesignValue::Rendered() const {
+  if (!rendered_) {
+    RenderReport(outcome_.report, outcome_.design);
+    rendered_ = true;
+  }
+  return outcome_;
+}
+
+bool operator==(const DesignValue& a, const DesignValue& b) {
+  return a.Name() == b.Name() && a.Result() == b.Result() &&
+         a.HasSpecificity() == b.HasSpecificity() && a.Specificity() == b.Specificity();
+}
+
+namespace {
+
+/// A property of the design that is one of its texts.
+template <Text DesignResult::*field>
+py::str TextField(const DesignValue& design) {
+  return ToPython(design.Result().*field);
+}
+
+py::object NameOrNone(const std::string& name) {
+  return name.empty() ? py::object(py::none()) : py::object(ToPython(name));
+}
+
+py::object Specificity(const DesignValue& design) {
+  if (!design.HasSpecificity()) return py::none();
+  py::list hits;
+  for (const CrossReactivity& hit : design.Specificity()) hits.append(py::cast(hit));
+  return hits;
+}
+
+py::list Spans(const DesignValue& design) {
+  py::list spans;
+  for (const ColourSpan& span : design.Rendered().report.Spans()) {
+    spans.append(py::make_tuple(span.start, span.length, span.colour));
+  }
+  return spans;
+}
+
+py::list Cells(const DesignValue& design) {
+  const DesignResult& result = design.Result();
+  py::list cells;
+  for (const ExportCell& cell :
+       ExportCells({result.mirna, result.rt_primer, result.pcr_template, result.forward_primer,
+                    result.forward_tm, result.reverse_primer, result.reverse_tm})) {
+    cells.append(py::make_tuple(cell.row, cell.column, ToPython(cell.value)));
+  }
+  return cells;
+}
+
+py::object ToDict(const DesignValue& design) {
+  std::string json;
+  AppendDesignJson(design.Rendered(), design.HasSpecificity(), json);
+  return py::module_::import("json").attr("loads")(ToPython(json));
+}
+
+std::string Repr(const DesignValue& design) {
+  const DesignResult& result = design.Result();
+  std::string repr = "Design(";
+  if (!design.Name().empty()) repr += "name=" + std::string(py::repr(ToPython(design.Name()))) + ", ";
+  const auto field = [&repr](const char* name, const Text& value, const char* after) {
+    repr += std::string(name) + "='" + ToUtf8(value) + "'" + after;
+  };
+  field("mirna", result.mirna, ", ");
+  field("forward_primer", result.forward_primer, ", ");
+  field("forward_tm", result.forward_tm, ", ");
+  field("reverse_primer", result.reverse_primer, ", ");
+  field("reverse_tm", result.reverse_tm, ")");
+  return repr;
+}
+
+std::size_t Hash(const DesignValue& design) {
+  // Equal designs have equal names and microRNAs, from which all the rest follows.
+  return std::hash<std::string>()(design.Name()) * 31 + std::hash<Text>()(design.Result().mirna);
+}
+
+/// What a pickled design keeps: its name, its microRNA and its cross-reactivity, if checked.
+/// The oligos are designed anew when it is read back.
+py::tuple PickledState(const DesignValue& design) {
+  py::object specificity = py::none();
+  if (design.HasSpecificity()) {
+    py::list hits;
+    for (const CrossReactivity& hit : design.Specificity()) {
+      hits.append(py::make_tuple(hit.name, hit.mismatches));
+    }
+    specificity = std::move(hits);
+  }
+  return py::make_tuple(design.Name(), ToPython(design.Result().mirna), specificity);
+}
+
+DesignValue FromPickledState(const py::tuple& state) {
+  if (state.size() != 3) throw py::value_error("not the state of a pickled Design");
+  DesignOutcome outcome;
+  outcome.name = state[0].cast<std::string>();
+  Text mirna;
+  ToText(state[1].cast<std::string>(), mirna);
+  thread_local DesignWorkspace workspace;
+  DesignPrimers(workspace, mirna, DefaultStemLoop, outcome.design);
+  const bool with_specificity = !state[2].is_none();
+  if (with_specificity) {
+    for (py::handle hit : state[2]) {
+      const auto [name, mismatches] = hit.cast<std::pair<std::string, int>>();
+      outcome.cross_reactivity.push_back({name, mismatches});
+    }
+  }
+  return DesignValue(outcome, with_specificity);
+}
+
+/// Equality with designs of the same class; anything else is left to the other operand.
+template <class Value>
+py::object Equal(const Value& value, const py::object& other) {
+  if (!py::isinstance<Value>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+  return py::bool_(value == other.cast<const Value&>());
+}
+
+}  // namespace
+
+void BindDesign(py::module_& module) {
+  py::enum_<ForwardSearchOutcome>(module, "ForwardSearchOutcome",
+                                  "How the forward-primer search ended.")
+      .value("FoundAsIs", ForwardSearchOutcome::FoundAsIs,
+             "The first candidate whose Tm reached the target, as found.")
+      .value("LastMinimumLength", ForwardSearchOutcome::LastMinimumLength,
+             "The Tm was reached below the shortest primer: the region's last 16 letters.")
+      .value("AtTail", ForwardSearchOutcome::AtTail,
+             "A region shorter than the shortest primer, behind an A/T tail.")
+      .value("GcTail", ForwardSearchOutcome::GcTail,
+             "The Tm was not reached in the region: the whole region behind a G/C tail.")
+      .value("WholeRegion", ForwardSearchOutcome::WholeRegion,
+             "The Tm was reached only by the whole region, which is long enough: no tail.");
+
+  py::class_<ForwardSearch>(module, "ForwardSearch", "How the forward primer was found.")
+      .def_readonly("outcome", &ForwardSearch::outcome)
+      .def_readonly("region_length", &ForwardSearch::region_length,
+                    "The microRNA's length without its 6-letter anchor.")
+      .def_readonly("first_success", &ForwardSearch::first_success,
+                    "The candidate length whose Tm first reached the target; region_length + 1 "
+                    "when none did.")
+      .def_readonly("tail_length", &ForwardSearch::tail_length,
+                    "Letters put in front of the primer's microRNA part.")
+      .def("__eq__", &Equal<ForwardSearch>)
+      .def("__hash__",
+           [](const ForwardSearch& search) {
+             return py::hash(py::make_tuple(static_cast<int>(search.outcome), search.region_length,
+                                            search.first_success, search.tail_length));
+           })
+      .def("__repr__", [](const ForwardSearch& search) {
+        return "ForwardSearch(outcome=" + std::string(py::str(py::cast(search.outcome))) +
+               ", region_length=" + std::to_string(search.region_length) +
+               ", first_success=" + std::to_string(search.first_success) +
+               ", tail_length=" + std::to_string(search.tail_length) + ")";
+      });
+
+  py::class_<CrossReactivity>(module, "CrossReactivity",
+                              "Another microRNA that a design's primers would likely also detect.")
+      .def_property_readonly("name",
+                             [](const CrossReactivity& hit) { return ToPython(hit.name); })
+      .def_readonly("mismatches", &CrossReactivity::mismatches)
+      .def("__eq__", &Equal<CrossReactivity>)
+      .def("__hash__",
+           [](const CrossReactivity& hit) { return py::hash(py::make_tuple(hit.name, hit.mismatches)); })
+      .def("__repr__", [](const CrossReactivity& hit) {
+        return "CrossReactivity(name=" + std::string(py::repr(ToPython(hit.name))) +
+               ", mismatches=" + std::to_string(hit.mismatches) + ")";
+      });
+
+  py::class_<DesignValue>(module, "Design", "The oligos of one microRNA's assay.")
+      .def_property_readonly("name",
+                             [](const DesignValue& design) { return NameOrNone(design.Name()); })
+      .def_property_readonly("mirna", &TextField<&DesignResult::mirna>)
+      .def_property_readonly("dna_form", &TextField<&DesignResult::dna_form>)
+      .def_property_readonly("mirna_complement", &TextField<&DesignResult::mirna_complement>)
+      .def_property_readonly("stem_loop", &TextField<&DesignResult::stem_loop>)
+      .def_property_readonly("rt_primer", &TextField<&DesignResult::rt_primer>)
+      .def_property_readonly("pcr_template", &TextField<&DesignResult::pcr_template>)
+      .def_property_readonly("template_complement",
+                             &TextField<&DesignResult::template_complement>)
+      .def_property_readonly("forward_primer", &TextField<&DesignResult::forward_primer>)
+      .def_property_readonly("forward_tm", &TextField<&DesignResult::forward_tm>)
+      .def_property_readonly("reverse_primer", &TextField<&DesignResult::reverse_primer>)
+      .def_property_readonly("reverse_tm", &TextField<&DesignResult::reverse_tm>)
+      .def_property_readonly("forward_search",
+                             [](const DesignValue& design) { return design.Result().search; })
+      .def_property_readonly(
+          "report",
+          [](const DesignValue& design) { return ToPython(design.Rendered().report.TextRef()); })
+      .def_property_readonly("spans", &Spans)
+      .def_property_readonly("cells", &Cells)
+      .def_property_readonly("specificity", &Specificity)
+      .def("to_dict", &ToDict)
+      .def("__eq__", &Equal<DesignValue>)
+      .def("__hash__", &Hash)
+      .def("__repr__", &Repr)
+      .def(py::pickle(&PickledState, &FromPickledState));
+}
+
+}  // namespace loopwright::python
