@@ -79,7 +79,8 @@ py::object ToDict(const DesignValue& design) {
 std::string Repr(const DesignValue& design) {
   const DesignResult& result = design.Result();
   std::string repr = "Design(";
-  if (!design.Name().empty()) repr += "name=" + std::string(py::repr(ToPython(design.Name()))) + ", ";
+  if (!design.Name().empty())
+    repr += "name=" + std::string(py::repr(ToPython(design.Name()))) + ", ";
   const auto field = [&repr](const char* name, const Text& value, const char* after) {
     repr += std::string(name) + "='" + ToUtf8(value) + "'" + after;
   };
@@ -175,12 +176,13 @@ void BindDesign(py::module_& module) {
 
   py::class_<CrossReactivity>(module, "CrossReactivity",
                               "Another microRNA that a design's primers would likely also detect.")
-      .def_property_readonly("name",
-                             [](const CrossReactivity& hit) { return ToPython(hit.name); })
+      .def_property_readonly("name", [](const CrossReactivity& hit) { return ToPython(hit.name); })
       .def_readonly("mismatches", &CrossReactivity::mismatches)
       .def("__eq__", &Equal<CrossReactivity>)
       .def("__hash__",
-           [](const CrossReactivity& hit) { return py::hash(py::make_tuple(hit.name, hit.mismatches)); })
+           [](const CrossReactivity& hit) {
+             return py::hash(py::make_tuple(hit.name, hit.mismatches));
+           })
       .def("__repr__", [](const CrossReactivity& hit) {
         return "CrossReactivity(name=" + std::string(py::repr(ToPython(hit.name))) +
                ", mismatches=" + std::to_string(hit.mismatches) + ")";
@@ -195,8 +197,7 @@ void BindDesign(py::module_& module) {
       .def_property_readonly("stem_loop", &TextField<&DesignResult::stem_loop>)
       .def_property_readonly("rt_primer", &TextField<&DesignResult::rt_primer>)
       .def_property_readonly("pcr_template", &TextField<&DesignResult::pcr_template>)
-      .def_property_readonly("template_complement",
-                             &TextField<&DesignResult::template_complement>)
+      .def_property_readonly("template_complement", &TextField<&DesignResult::template_complement>)
       .def_property_readonly("forward_primer", &TextField<&DesignResult::forward_primer>)
       .def_property_readonly("forward_tm", &TextField<&DesignResult::forward_tm>)
       .def_property_readonly("reverse_primer", &TextField<&DesignResult::reverse_primer>)

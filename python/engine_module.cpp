@@ -46,8 +46,8 @@ py::dict TableColumns(const py::iterable& designs) {
   std::size_t index = 0;
   for (const py::handle item : designs) {
     if (!py::isinstance<DesignValue>(item)) {
-      throw py::type_error("item " + std::to_string(index) + " is not a loopwright.Design: " +
-                           std::string(py::repr(item)));
+      throw py::type_error("item " + std::to_string(index) +
+                           " is not a loopwright.Design: " + std::string(py::repr(item)));
     }
     FillDesignTableRow(item.cast<const DesignValue&>().Outcome(), row);
     for (std::size_t c = 0; c < DesignColumnCount; ++c) {

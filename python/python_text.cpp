@@ -27,7 +27,8 @@ pybind11::str ToPython(TextView text) {
 
 pybind11::str ToPython(std::string_view utf8) {
   // Malformed bytes, which the engine's texts never hold, are shown as U+FFFD.
-  PyObject* str = PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "replace");
+  PyObject* str =
+      PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), "replace");
   if (str == nullptr) throw pybind11::error_already_set();
   return pybind11::reinterpret_steal<pybind11::str>(str);
 }

@@ -52,7 +52,8 @@ const ReferenceSet* DefaultNames() {
 
 void BindReference(py::module_& module) {
   py::class_<ReferenceMirna>(module, "ReferenceEntry", "A mature microRNA of a reference set.")
-      .def_property_readonly("name", [](const ReferenceMirna& entry) { return ToPython(entry.name); })
+      .def_property_readonly("name",
+                             [](const ReferenceMirna& entry) { return ToPython(entry.name); })
       .def_property_readonly("species",
                              [](const ReferenceMirna& entry) { return ToPython(entry.species); })
       .def_property_readonly("sequence",
@@ -73,7 +74,8 @@ void BindReference(py::module_& module) {
 
   py::class_<Reference>(module, "Reference", "A reference set of mature microRNAs.")
       .def_static("load", &Load, py::arg("path") = py::none())
-      .def_property_readonly("path", [](const Reference& reference) { return ToPython(reference.path); })
+      .def_property_readonly("path",
+                             [](const Reference& reference) { return ToPython(reference.path); })
       .def("lookup", &Lookup, py::arg("name"), py::return_value_policy::reference_internal)
       .def(
           "nearest_names",
