@@ -12,24 +12,47 @@ namespace py = pybind11;
 
 namespace loopwright::python {
 
-DesignValue::DesignValue(DesignOutcome& outcome, bool with_specificity)
-    : with_specificity_(with_specificity) {
-  outcome_.name = std::move(outcome.name);
-  outcome_.design = std::move(outcome.design);
-  outcome_.cross_reactivity = std::move(outcome.cross_reactivity);
+DesignValue::DesignValue(std::string name, const DesignResult& design,
+                         std::vector<CrossReactivity> cross_reactivity, bool with_specificity)
+    : name_(std::move(name)),
+      search_(design.search),
+      cross_reactivity_(std::move(cross_reactivity)),
+      with_specificity_(with_specificity) {
+  std::size_t size = 0;
+  for (const auto field : TextFields) size += (design.*field).size();
+  texts_.reserve(size);
+  for (std::size_t i = 0; i < TextFieldCount; ++i) {
+    texts_ += design.*TextFields[i];
+    ends_[i] = static_cast<std::uint32_t>(texts_.size());
+  }
+}
+
+TextView DesignValue::Field(std::size_t field) const {
+  const std::uint32_t start = field == 0 ? 0 : ends_[field - 1];
+  return TextView(texts_).substr(start, ends_[field] - start);
+}
+
+void DesignValue::CopyTo(DesignOutcome& outcome) const {
+  outcome.name = name_;
+  for (std::size_t i = 0; i < TextFieldCount; ++i) outcome.design.*TextFields[i] = Field(i);
+  outcome.design.search = search_;
+  outcome.cross_reactivity = cross_reactivity_;
 }
 
 const DesignOutcome& DesignValue::Rendered() const {
   if (!rendered_) {
-    RenderReport(outcome_.report, outcome_.design);
-    rendered_ = true;
+    auto outcome = std::make_unique<DesignOutcome>();
+    CopyTo(*outcome);
+    RenderReport(outcome->report, outcome->design);
+    rendered_ = std::move(outcome);
   }
-  return outcome_;
+  return *rendered_;
 }
 
 bool operator==(const DesignValue& a, const DesignValue& b) {
-  return a.Name() == b.Name() && a.Result() == b.Result() &&
-         a.HasSpecificity() == b.HasSpecificity() && a.Specificity() == b.Specificity();
+  return a.name_ == b.name_ && a.texts_ == b.texts_ && a.ends_ == b.ends_ &&
+         a.search_ == b.search_ && a.with_specificity_ == b.with_specificity_ &&
+         a.cross_reactivity_ == b.cross_reactivity_;
 }
 
 namespace {
@@ -37,7 +60,8 @@ namespace {
 /// A property of the design that is one of its texts.
 template <Text DesignResult::*field>
 py::str TextField(const DesignValue& design) {
-  return ToPython(design.Result().*field);
+  static constexpr std::size_t index = TextFieldIndex(field);
+  return ToPython(design.Field(index));
 }
 
 py::object NameOrNone(const std::string& name) {
@@ -60,7 +84,7 @@ py::list Spans(const DesignValue& design) {
 }
 
 py::list Cells(const DesignValue& design) {
-  const DesignResult& result = design.Result();
+  const DesignResult& result = design.Rendered().design;
   py::list cells;
   for (const ExportCell& cell :
        ExportCells({result.mirna, result.rt_primer, result.pcr_template, result.forward_primer,
@@ -76,25 +100,29 @@ py::object ToDict(const DesignValue& design) {
   return py::module_::import("json").attr("loads")(ToPython(json));
 }
 
+TextView FieldOf(const DesignValue& design, Text DesignResult::*text) {
+  return design.Field(TextFieldIndex(text));
+}
+
 std::string Repr(const DesignValue& design) {
-  const DesignResult& result = design.Result();
   std::string repr = "Design(";
   if (!design.Name().empty())
     repr += "name=" + std::string(py::repr(ToPython(design.Name()))) + ", ";
-  const auto field = [&repr](const char* name, const Text& value, const char* after) {
-    repr += std::string(name) + "='" + ToUtf8(value) + "'" + after;
+  const auto field = [&](const char* name, Text DesignResult::*text, const char* after) {
+    repr += std::string(name) + "='" + ToUtf8(FieldOf(design, text)) + "'" + after;
   };
-  field("mirna", result.mirna, ", ");
-  field("forward_primer", result.forward_primer, ", ");
-  field("forward_tm", result.forward_tm, ", ");
-  field("reverse_primer", result.reverse_primer, ", ");
-  field("reverse_tm", result.reverse_tm, ")");
+  field("mirna", &DesignResult::mirna, ", ");
+  field("forward_primer", &DesignResult::forward_primer, ", ");
+  field("forward_tm", &DesignResult::forward_tm, ", ");
+  field("reverse_primer", &DesignResult::reverse_primer, ", ");
+  field("reverse_tm", &DesignResult::reverse_tm, ")");
   return repr;
 }
 
 std::size_t Hash(const DesignValue& design) {
   // Equal designs have equal names and microRNAs, from which all the rest follows.
-  return std::hash<std::string>()(design.Name()) * 31 + std::hash<Text>()(design.Result().mirna);
+  return std::hash<std::string>()(design.Name()) * 31 +
+         std::hash<TextView>()(FieldOf(design, &DesignResult::mirna));
 }
 
 /// What a pickled design keeps: its name, its microRNA and its cross-reactivity, if checked.
@@ -108,25 +136,26 @@ py::tuple PickledState(const DesignValue& design) {
     }
     specificity = std::move(hits);
   }
-  return py::make_tuple(design.Name(), ToPython(design.Result().mirna), specificity);
+  return py::make_tuple(design.Name(), ToPython(FieldOf(design, &DesignResult::mirna)),
+                        specificity);
 }
 
 DesignValue FromPickledState(const py::tuple& state) {
   if (state.size() != 3) throw py::value_error("not the state of a pickled Design");
-  DesignOutcome outcome;
-  outcome.name = state[0].cast<std::string>();
   Text mirna;
   ToText(state[1].cast<std::string>(), mirna);
   thread_local DesignWorkspace workspace;
-  DesignPrimers(workspace, mirna, DefaultStemLoop, outcome.design);
+  const DesignResult design = DesignPrimers(workspace, mirna);
+  std::vector<CrossReactivity> cross_reactivity;
   const bool with_specificity = !state[2].is_none();
   if (with_specificity) {
     for (py::handle hit : state[2]) {
       const auto [name, mismatches] = hit.cast<std::pair<std::string, int>>();
-      outcome.cross_reactivity.push_back({name, mismatches});
+      cross_reactivity.push_back({name, mismatches});
     }
   }
-  return DesignValue(outcome, with_specificity);
+  return DesignValue(state[0].cast<std::string>(), design, std::move(cross_reactivity),
+                     with_specificity);
 }
 
 /// Equality with designs of the same class; anything else is left to the other operand.
@@ -203,7 +232,7 @@ void BindDesign(py::module_& module) {
       .def_property_readonly("reverse_primer", &TextField<&DesignResult::reverse_primer>)
       .def_property_readonly("reverse_tm", &TextField<&DesignResult::reverse_tm>)
       .def_property_readonly("forward_search",
-                             [](const DesignValue& design) { return design.Result().search; })
+                             [](const DesignValue& design) { return design.Search(); })
       .def_property_readonly(
           "report",
           [](const DesignValue& design) { return ToPython(design.Rendered().report.TextRef()); })

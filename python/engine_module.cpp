@@ -43,13 +43,15 @@ py::object CellValue(DesignColumn column, const std::string& text) {
 py::dict TableColumns(const py::iterable& designs) {
   std::array<py::list, DesignColumnCount> columns;
   DesignTableRow row;
+  DesignOutcome outcome;
   std::size_t index = 0;
   for (const py::handle item : designs) {
     if (!py::isinstance<DesignValue>(item)) {
       throw py::type_error("item " + std::to_string(index) +
                            " is not a loopwright.Design: " + std::string(py::repr(item)));
     }
-    FillDesignTableRow(item.cast<const DesignValue&>().Outcome(), row);
+    item.cast<const DesignValue&>().CopyTo(outcome);
+    FillDesignTableRow(outcome, row);
     for (std::size_t c = 0; c < DesignColumnCount; ++c) {
       columns[c].append(CellValue(static_cast<DesignColumn>(c), row[c]));
     }

@@ -54,7 +54,8 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
   RecordDesignSettings settings = SettingsFor(reference, std::move(species));
   if (reference == nullptr && LooksLikeMirnaName(sequence)) settings.names = DefaultNames();
   const SequenceRecord record{name.value_or(std::string()), {}, std::move(sequence)};
-  DesignOutcome outcome;
+  // Kept from call to call, so that designing reuses its storage as a batch's outcomes do.
+  thread_local DesignOutcome outcome;
   if (record.text.size() >= ReleaseFromLength) {
     py::gil_scoped_release unlocked;
     DesignRecord(record, settings, outcome);
@@ -62,7 +63,8 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
     DesignRecord(record, settings, outcome);
   }
   if (!outcome.error.empty()) Raise(ErrorOf(outcome, outcome.error));
-  return py::cast(DesignValue(outcome, reference != nullptr));
+  return py::cast(DesignValue(std::move(outcome.name), outcome.design,
+                              std::move(outcome.cross_reactivity), reference != nullptr));
 }
 
 /// Designs design_many's records chunk by chunk: reads a chunk's records, designs them on
@@ -101,7 +103,9 @@ class Batch {
     for (std::size_t i = 0; i < records_.size(); ++i) {
       DesignOutcome& outcome = outcomes_[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(DesignValue(outcome, settings_.specificity != nullptr));
+        results[i] = py::cast(DesignValue(std::move(outcome.name), outcome.design,
+                                          std::move(outcome.cross_reactivity),
+                                          settings_.specificity != nullptr));
         continue;
       }
       ++failed;
