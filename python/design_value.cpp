@@ -83,12 +83,18 @@ py::list Spans(const DesignValue& design) {
   return spans;
 }
 
+TextView FieldOf(const DesignValue& design, Text DesignResult::*text) {
+  return design.Field(TextFieldIndex(text));
+}
+
 py::list Cells(const DesignValue& design) {
-  const DesignResult& result = design.Rendered().design;
+  const auto field = [&design](Text DesignResult::*text) { return FieldOf(design, text); };
   py::list cells;
   for (const ExportCell& cell :
-       ExportCells({result.mirna, result.rt_primer, result.pcr_template, result.forward_primer,
-                    result.forward_tm, result.reverse_primer, result.reverse_tm})) {
+       ExportCells({field(&DesignResult::mirna), field(&DesignResult::rt_primer),
+                    field(&DesignResult::pcr_template), field(&DesignResult::forward_primer),
+                    field(&DesignResult::forward_tm), field(&DesignResult::reverse_primer),
+                    field(&DesignResult::reverse_tm)})) {
     cells.append(py::make_tuple(cell.row, cell.column, ToPython(cell.value)));
   }
   return cells;
@@ -98,10 +104,6 @@ py::object ToDict(const DesignValue& design) {
   std::string json;
   AppendDesignJson(design.Rendered(), design.HasSpecificity(), json);
   return py::module_::import("json").attr("loads")(ToPython(json));
-}
-
-TextView FieldOf(const DesignValue& design, Text DesignResult::*text) {
-  return design.Field(TextFieldIndex(text));
 }
 
 std::string Repr(const DesignValue& design) {

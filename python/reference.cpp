@@ -86,8 +86,9 @@ void BindReference(py::module_& module) {
       .def(
           "cross_reactivity",
           [](const Reference& reference, const DesignValue& design, const std::string& species) {
-            return RecordCrossReactivity(reference.set, species, design.Name(),
-                                         design.Rendered().design);
+            thread_local DesignOutcome outcome;
+            design.CopyTo(outcome);
+            return RecordCrossReactivity(reference.set, species, design.Name(), outcome.design);
           },
           py::arg("design"), py::arg("species") = "hsa")
       .def("__len__", [](const Reference& reference) { return reference.set.Entries().size(); })
