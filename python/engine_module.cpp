@@ -17,12 +17,40 @@ namespace loopwright::python {
 
 namespace {
 
-py::str CalcTmText(std::string_view sequence) {
+void SetRunTimeError(const RunTimeError& error) {
+  const py::object exception = RunTimeErrorOf(error, Describe(error));
+  PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
+}
+
+/// calc_tm, a CPython function of one argument: a Tm takes a tenth of a microsecond, and
+/// pybind11's dispatch of arguments would about double that.
+PyObject* CalcTmFunction(PyObject*, PyObject* sequence) {
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_Check(sequence) ? PyUnicode_AsUTF8AndSize(sequence, &size) : nullptr;
+  if (utf8 == nullptr) {
+    if (!PyErr_Occurred()) {
+      PyErr_Format(PyExc_TypeError, "calc_tm() takes a str, not %.100s",
+                   Py_TYPE(sequence)->tp_name);
+    }
+    return nullptr;
+  }
   thread_local DesignWorkspace workspace;
   thread_local Text letters;
-  CalcTm(workspace, ToText(sequence, letters));
-  return ToPython(workspace.TmText);
+  try {
+    CalcTm(workspace, ToText({utf8, static_cast<std::size_t>(size)}, letters));
+    return ToPython(workspace.TmText).release().ptr();
+  } catch (const RunTimeError& error) {
+    SetRunTimeError(error);
+  } catch (py::error_already_set& error) {
+    error.restore();
+  }
+  return nullptr;
 }
+
+PyMethodDef CalcTmDefinition = {
+    "calc_tm", CalcTmFunction, METH_O,
+    "calc_tm($module, sequence, /)\n--\n\nThe engine's nearest-neighbour Tm of a DNA sequence, "
+    "as its report prints it."};
 
 /// Table columns that hold numbers, so that a data frame can sort, filter and plot them.
 py::object CellValue(DesignColumn column, const std::string& text) {
@@ -77,15 +105,15 @@ PYBIND11_MODULE(_engine, module) {
     try {
       if (thrown) std::rethrow_exception(thrown);
     } catch (const RunTimeError& error) {
-      const py::object exception = RunTimeErrorOf(error, Describe(error));
-      PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
+      SetRunTimeError(error);
     }
   });
 
   BindDesign(module);
   BindReference(module);
   BindRecordDesigns(module);
-  module.def("calc_tm", &CalcTmText, py::arg("sequence"),
-             "The engine's nearest-neighbour Tm of a DNA sequence, as its report prints it.");
+  module.add_object("calc_tm",
+                    py::reinterpret_steal<py::object>(PyCFunction_NewEx(
+                        &CalcTmDefinition, module.ptr(), module.attr("__name__").ptr())));
   module.def("table_columns", &TableColumns, py::arg("designs"));
 }

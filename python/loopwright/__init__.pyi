@@ -264,7 +264,7 @@ def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:
     integers and Tms floats; written with to_csv(sep="\\t", index=False) it reads as
     loopwright-cli -f tsv writes the same designs."""
 
-def calc_tm(sequence: str) -> str:
+def calc_tm(sequence: str, /) -> str:
     """The engine's nearest-neighbour Tm of a DNA sequence paired with its complement, as the
     report prints it ('58.5'). Letters other than A, C, G and T (either case) are left out.
     Raises RunTimeError for a sequence of 32,768 letters or more (6 "Overflow")."""
