@@ -18,6 +18,15 @@ namespace loopwright::python {
 
 namespace {
 
+/// Reads a reference set; a file that is not one raises ValueError, naming the line.
+ReferenceSet ReadSet(const std::string& path) {
+  try {
+    return ReferenceSet::ReadFile(path);
+  } catch (const std::runtime_error& error) {
+    throw py::value_error(error.what());
+  }
+}
+
 Reference Load(const std::optional<std::filesystem::path>& given) {
   const std::string path = given ? given->string() : DefaultReferencePath();
   if (!std::filesystem::exists(path)) {
@@ -25,12 +34,8 @@ Reference Load(const std::optional<std::filesystem::path>& given) {
                     py::make_tuple(ENOENT, std::strerror(ENOENT), path).ptr());
     throw py::error_already_set();
   }
-  try {
-    py::gil_scoped_release unlocked;
-    return {path, ReferenceSet::ReadFile(path)};
-  } catch (const std::runtime_error& error) {
-    throw py::value_error(error.what());
-  }
+  py::gil_scoped_release unlocked;
+  return {path, ReadSet(path)};
 }
 
 const ReferenceMirna& Lookup(const Reference& reference, std::string_view name) {
@@ -45,7 +50,8 @@ const ReferenceSet* DefaultNames() {
   static const std::optional<ReferenceSet> names = []() -> std::optional<ReferenceSet> {
     const std::string path = DefaultReferencePath();
     if (!std::filesystem::exists(path)) return std::nullopt;
-    return ReferenceSet::ReadFile(path);
+    // Read with the interpreter lock held: a thread waiting for this initialisation holds it.
+    return ReadSet(path);
   }();
   return names ? &*names : nullptr;
 }
