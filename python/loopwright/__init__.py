@@ -81,7 +81,7 @@ def _stream(records, batch, errors, report, total):
         while chunk := list(itertools.islice(records, _CHUNK)):
             results, failed = batch.design(chunk, done)
             done += len(chunk)
-            if report:
+            if report is not None:
                 report(done, total)
             if failed and errors != "collect":
                 for result in results:
@@ -105,23 +105,31 @@ class _ProgressLine:
     def __init__(self) -> None:
         self._start = time.monotonic()
         self._shown_at: float | None = None
-        self._line = ""
+        self._shown: tuple[int, int | None] | None = None
+        self._latest: tuple[int, int | None] | None = None
 
     def __call__(self, done: int, total: int | None) -> None:
+        self._latest = (done, total)
         now = time.monotonic()
-        if self._shown_at is not None and now - self._shown_at < self._INTERVAL and done != total:
-            return
-        self._shown_at = now
-        rate = done / max(now - self._start, 1e-9)
-        share = f" of {total:,} ({100 * done / total:.0f} %)" if total else ""
-        self._line = f"loopwright: {done:,}{share} designed, {rate:,.0f}/s"
-        sys.stderr.write("\r" + self._line)
-        sys.stderr.flush()
+        if self._shown_at is None or now - self._shown_at >= self._INTERVAL or done == total:
+            self._shown_at = now
+            self._show(now)
 
     def close(self) -> None:
-        if self._line:
-            sys.stderr.write("\n")
-            sys.stderr.flush()
+        """Shows the last count, if it is not shown yet, and ends the line."""
+        if self._latest is None:
+            return
+        if self._shown != self._latest:
+            self._show(time.monotonic())
+        sys.stderr.write("\n")
+        sys.stderr.flush()
+
+    def _show(self, now: float) -> None:
+        done, total = self._shown = self._latest
+        rate = done / max(now - self._start, 1e-9)
+        share = f" of {total:,} ({100 * done / total:.0f} %)" if total else ""
+        sys.stderr.write(f"\rloopwright: {done:,}{share} designed, {rate:,.0f}/s")
+        sys.stderr.flush()
 
 
 def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:

@@ -129,10 +129,11 @@ def test_progress_is_reported_after_each_chunk(capsys):
     list(loopwright.design_many(iter(records[:100]), progress=lambda *call: calls.append(call)))
     assert calls == [(100, None)]
 
-    list(loopwright.design_many(records, progress=True))
-    line = capsys.readouterr().err.split("\r")[-1]
-    assert line.startswith(f"loopwright: {len(records):,} of {len(records):,} (100 %) designed, ")
-    assert line.endswith("/s\n")
+    for given, shown in ((records, f"{len(records):,} of {len(records):,} (100 %)"),
+                         (iter(records), f"{len(records):,}")):
+        list(loopwright.design_many(given, progress=True))
+        line = capsys.readouterr().err.split("\r")[-1]
+        assert line.startswith(f"loopwright: {shown} designed, ") and line.endswith("/s\n")
 
 
 def test_names_are_looked_up_and_checked_against_the_reference(small_reference):
