@@ -41,7 +41,7 @@ void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 /// How the forward primer was found: where the Tm first reached the target and what was added.
 std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer);
 
-/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[ at wobble positions])"
+/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[, wobbles at positions])"
 /// joined by ";", after the short-primer flag where the forward primer tells no family apart.
 std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
                                 bool specific_forward_primer);

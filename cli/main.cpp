@@ -1,5 +1,4 @@
 #include <CLI/CLI.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -34,14 +33,6 @@ struct Options {
 };
 
 void Complain(const std::string& message) { std::cerr << ProgramName << ": " << message << '\n'; }
-
-/// The reference set installed with the program, if any; LOOPWRIGHT_MIRBASE names another.
-std::string DefaultReferencePath() {
-  if (const char* path = std::getenv("LOOPWRIGHT_MIRBASE"); path != nullptr && *path != '\0') {
-    return path;
-  }
-  return LOOPWRIGHT_DEFAULT_MIRBASE;
-}
 
 /// Reference sets are read once, when first needed.
 class References {
