@@ -13,16 +13,6 @@ namespace {
 
 /// Below this many records per core a span is designed on fewer threads.
 constexpr std::size_t RecordsPerThread = 64;
-constexpr std::size_t SuggestedNames = 3;
-
-std::string Suggestions(const ReferenceSet& reference, std::string_view name) {
-  std::string list;
-  for (const std::string& nearest : reference.NearestNames(name, SuggestedNames)) {
-    list += (list.empty() ? "" : ", ") + nearest;
-  }
-  return list;
-}
-
 /// Reads the sequence a record stands for: the record itself, or the reference entry it names.
 void RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
                     DesignOutcome& outcome, MirnaSequence& mirna) {
@@ -31,14 +21,13 @@ void RecordSequence(const SequenceRecord& record, const RecordDesignSettings& se
   if (settings.names == nullptr) {
     mirna.error = "'" + record.text +
                   "' looks like a microRNA name, but there is no reference set to look it up "
-                  "in: give one with --mirbase FILE";
+                  "in: " +
+                  std::string(settings.missing_names_hint);
     return;
   }
   const ReferenceMirna* entry = settings.names->Find(record.text);
   if (entry == nullptr) {
-    const std::string nearest = Suggestions(*settings.names, record.text);
-    mirna.error = "unknown microRNA name '" + record.text + "'" +
-                  (nearest.empty() ? "" : "; nearest: " + nearest);
+    mirna.error = UnknownNameMessage(*settings.names, record.text);
     return;
   }
   if (outcome.name.empty()) outcome.name = entry->name;
@@ -50,6 +39,7 @@ void RecordSequence(const SequenceRecord& record, const RecordDesignSettings& se
 void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& settings,
                   DesignOutcome& outcome) {
   outcome.error.clear();
+  outcome.run_time_error.reset();
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
   outcome.specificity_checked = settings.specificity != nullptr;
@@ -69,18 +59,15 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   try {
     DesignPrimers(workspace, mirna.sequence, DefaultStemLoop, outcome.design);
   } catch (const RunTimeError& error) {
-    outcome.error = "run-time error " + std::to_string(error.Number()) + ": " + error.Description();
+    outcome.error = Describe(error);
+    outcome.run_time_error = error;
     return;
   }
   if (settings.render_report) RenderReport(outcome.report, outcome.design);
 
   if (settings.specificity != nullptr) {
-    const ReferenceMirna* own =
-        outcome.name.empty() ? nullptr : settings.specificity->Find(outcome.name);
-    const std::string species = own != nullptr ? own->species : settings.species;
-    outcome.cross_reactivity = FindCrossReactivity(
-        *settings.specificity, species, own != nullptr ? own->name : std::string(),
-        outcome.design.mirna, {outcome.design.ForwardMirnaLength()});
+    outcome.cross_reactivity = RecordCrossReactivity(*settings.specificity, settings.species,
+                                                     outcome.name, outcome.design);
   }
 }
 
@@ -98,6 +85,16 @@ void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSetting
   }
 }
 
+std::vector<CrossReactivity> RecordCrossReactivity(const ReferenceSet& reference,
+                                                   const std::string& species,
+                                                   const std::string& name,
+                                                   const DesignResult& design) {
+  const ReferenceMirna* own = name.empty() ? nullptr : reference.Find(name);
+  return FindCrossReactivity(reference, own != nullptr ? own->species : species,
+                             own != nullptr ? own->name : std::string(), design.mirna,
+                             {design.ForwardMirnaLength()});
+}
+
 void DesignRecords(std::span<const SequenceRecord> records, const RecordDesignSettings& settings,
                    std::span<DesignOutcome> outcomes,
                    const std::function<void(DesignOutcome&)>& finish) {
@@ -106,8 +103,9 @@ void DesignRecords(std::span<const SequenceRecord> records, const RecordDesignSe
     for (std::size_t i = first; i < last; ++i)
       DesignRecordGuarded(records[i], settings, outcomes[i], finish);
   };
-  const std::size_t threads = std::clamp<std::size_t>(
-      count / RecordsPerThread, 1, std::max(1u, std::thread::hardware_concurrency()));
+  const unsigned cores =
+      settings.threads > 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = std::clamp<std::size_t>(count / RecordsPerThread, 1, cores);
   const std::size_t share = (count + threads - 1) / threads;
   std::vector<std::jthread> workers;
   for (std::size_t t = 1; t < threads; ++t) {

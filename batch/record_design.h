@@ -1,12 +1,15 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/cross_reactivity.h"
 #include "batch/reference_set.h"
+#include "core/run_time_error.h"
 #include "design/memory_result_box.h"
 #include "design/primer_design.h"
 
@@ -14,10 +17,10 @@ namespace loopwright {
 
 /// One sequence as it was read, with where it came from.
 struct SequenceRecord {
-  std::string name;    ///< the FASTA name or the table's name column; empty otherwise
-  std::string origin;  ///< where it was read, for messages: "input.fa, line 3"
-  std::string text;    ///< a sequence or a microRNA name, as read (UTF-8)
-  std::string error;   ///< why the record was refused as it was read; empty otherwise
+  std::string name;     ///< the FASTA name or the table's name column; empty otherwise
+  std::string origin;   ///< where it was read, for messages: "input.fa, line 3"
+  std::string text;     ///< a sequence or a microRNA name, as read (UTF-8)
+  std::string error{};  ///< why the record was refused as it was read; empty otherwise
 };
 
 /// What designing records needs besides the records.
@@ -28,13 +31,19 @@ struct RecordDesignSettings {
   const ReferenceSet* specificity = nullptr;
   std::string species;         ///< the species of unnamed designs for the cross-reactivity check
   bool render_report = false;  ///< writes each design's report with its colours
+  /// How a name's refusal tells the user to give a reference set when there is none.
+  std::string_view missing_names_hint = "give one with --mirbase FILE";
+  /// Threads that DesignRecords designs on; 0 for one per core.
+  unsigned threads = 0;
 };
 
 /// One record's design, or why there is none. Reused from record to record, so its
 /// storage stays.
 struct DesignOutcome {
   std::string error;  ///< empty when the record was designed
-  std::string name;   ///< the record's name, or the microRNA name it gave
+  /// The engine's error when the design raised one; `error` then describes it.
+  std::optional<RunTimeError> run_time_error;
+  std::string name;  ///< the record's name, or the microRNA name it gave
   DesignResult design;
   MemoryResultBox report;            ///< the rendered report, when asked for
   bool specificity_checked = false;  ///< whether cross_reactivity was looked for
@@ -54,9 +63,17 @@ void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSetting
                          DesignOutcome& outcome,
                          const std::function<void(DesignOutcome&)>& finish = {});
 
-/// Designs the records on all cores; outcome i belongs to record i. `finish` runs on the
-/// designing thread right after each successful design, so formatting can run in parallel
-/// too.
+/// The microRNAs of the reference set that a designed record's primers would likely also
+/// detect: those of its own species (its entry's, or `species` when it has none), leaving
+/// its own entry out.
+std::vector<CrossReactivity> RecordCrossReactivity(const ReferenceSet& reference,
+                                                   const std::string& species,
+                                                   const std::string& name,
+                                                   const DesignResult& design);
+
+/// Designs the records on all cores (or settings.threads); outcome i belongs to record i. `finish`
+/// runs on the designing thread right after each successful design, so formatting can run in
+/// parallel too.
 void DesignRecords(std::span<const SequenceRecord> records, const RecordDesignSettings& settings,
                    std::span<DesignOutcome> outcomes,
                    const std::function<void(DesignOutcome&)>& finish = {});

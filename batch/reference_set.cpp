@@ -1,6 +1,7 @@
 #include "batch/reference_set.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "design/primer_design.h"
@@ -8,6 +9,8 @@
 namespace loopwright {
 
 namespace {
+
+constexpr std::size_t SuggestedNames = 3;
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -27,6 +30,21 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string SpeciesOf(std::string_view name) { return std::string(name.substr(0, name.find('-'))); }
+
+std::string UnknownNameMessage(const ReferenceSet& reference, std::string_view name) {
+  std::string message = "unknown microRNA name '" + std::string(name) + "'";
+  const std::vector<std::string> nearest = reference.NearestNames(name, SuggestedNames);
+  for (std::size_t i = 0; i < nearest.size(); ++i)
+    message += (i > 0 ? ", " : "; nearest: ") + nearest[i];
+  return message;
+}
+
+std::string DefaultReferencePath() {
+  if (const char* path = std::getenv("LOOPWRIGHT_MIRBASE"); path != nullptr && *path != '\0') {
+    return path;
+  }
+  return LOOPWRIGHT_DEFAULT_MIRBASE;
+}
 
 ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name) {
   return Read(TextLines(in, source_name));

@@ -66,4 +66,12 @@ class ReferenceSet {
 /// The species prefix of a registry name: the letters before its first hyphen.
 std::string SpeciesOf(std::string_view name);
 
+/// Why a name is not in the set, with the nearest names it has:
+/// "unknown microRNA name 'x'; nearest: a, b, c".
+std::string UnknownNameMessage(const ReferenceSet& reference, std::string_view name);
+
+/// The reference set that names are looked up in when none is given: the file the
+/// environment's LOOPWRIGHT_MIRBASE names, else the one installed with the program.
+std::string DefaultReferencePath();
+
 }  // namespace loopwright

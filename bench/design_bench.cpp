@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "batch/record_design.h"
 #include "core/melting_temperature.h"
 #include "design/design_command.h"
 #include "design/memory_design_form.h"
@@ -28,6 +29,18 @@ void BM_Design22nt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Design22nt);
+
+/// One record designed as loopwright.design() designs it: read, designed, no report.
+void BM_DesignRecord22nt(benchmark::State& state) {
+  const SequenceRecord record{"", "", "UAGCUUAUCAGACUGAUGUUGA"};
+  const RecordDesignSettings settings;
+  DesignOutcome outcome;
+  for (auto _ : state) {
+    DesignRecord(record, settings, outcome);
+    benchmark::DoNotOptimize(outcome.design.forward_primer.data());
+  }
+}
+BENCHMARK(BM_DesignRecord22nt);
 
 }  // namespace
 }  // namespace loopwright

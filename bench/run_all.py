@@ -2,7 +2,8 @@
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
 design, the command line's batch throughput (xlsx beside the xlsx library's own time for the
 same cells), its memory on long records and its suggestions for unknown names in a large
-reference set, and, where Xvfb can give it a screen, the window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+reference set, where Xvfb can give it a screen the window, and the Python module where it is
+built. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
 import random
@@ -13,30 +14,13 @@ import sys
 import tempfile
 from pathlib import Path
 
+from bench_support import random_fasta, timed
+
 build = Path(sys.argv[1])
 bench = Path(__file__).resolve().parent
 # The distribution's Python, which has the distribution's Biopython.
 system_python = "/usr/bin/python3" if Path("/usr/bin/python3").exists() else sys.executable
 rows = []
-
-
-def timed(command, check=True, **kwargs):
-    """Runs a command under /usr/bin/time; returns (completed process, seconds, peak KiB)."""
-    run = subprocess.run(["/usr/bin/time", "-f", "%e %M", *command], capture_output=True,
-                         text=True, **kwargs)
-    if check and run.returncode != 0:
-        sys.exit(f"{command[0]} failed:\n{run.stderr}")
-    seconds, peak = run.stderr.strip().splitlines()[-1].split()
-    return run, float(seconds), int(peak)
-
-
-def random_fasta(path, records):
-    random.seed(7)
-    with open(path, "w") as out:
-        for i in range(records):
-            length = random.randint(18, 25)
-            out.write(f">m{i}\n" + "".join(random.choice("ACGU") for _ in range(length)) + "\n")
-
 
 # The engine's Tm against Biopython's.
 run, _, peak = timed([system_python, str(bench / "tm_vs_biopython.py"),
@@ -123,6 +107,11 @@ if window.exists() and shutil.which("xvfb-run"):
     rows.append(["Design click, example microRNA", f"{clicks['ClickToColouredReport']} ms",
                  f"{clicks['ClickToPaintedReport']} ms with the repaint", "Xvfb",
                  f"{peak / 1024:.0f} MiB"])
+
+# The Python module, where it is built.
+if (build / "python/loopwright").exists():
+    run, _, _ = timed([system_python, str(bench / "python_bench.py"), str(build)])
+    rows += [line.strip("|").split(" | ") for line in run.stdout.strip().splitlines()]
 
 print("| measure | engine | other | note | peak memory |")
 print("|---|---|---|---|---|")

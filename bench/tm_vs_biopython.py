@@ -30,11 +30,16 @@ def text(value):
     return ("-" if value < 0 and tenths else "") + f"{tenths // 10}.{tenths % 10}"
 
 
-def main():
+def compared_sequences():
+    """5,000 random sequences of 2-40 nucleotides, the reverse primer and the stem-loop."""
     random.seed(3)
     sequences = ["".join(random.choice("ACGT") for _ in range(random.randint(2, 40)))
                  for _ in range(5000)]
-    sequences += ["AGTGCAGGGTCCGAGGTATT", "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC"]
+    return sequences + ["AGTGCAGGGTCCGAGGTATT", "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGAC"]
+
+
+def main():
+    sequences = compared_sequences()
     with tempfile.NamedTemporaryFile("w", suffix=".txt") as listing:
         listing.write("\n".join(sequences) + "\n")
         listing.flush()

@@ -128,7 +128,7 @@ std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reacti
       joined += (hit.length_difference > 0 ? " +" : " ") + std::to_string(hit.length_difference);
     }
     for (std::size_t i = 0; i < hit.wobbles.size(); ++i) {
-      joined += (i == 0 ? " at " : ",") + std::to_string(hit.wobbles[i]);
+      joined += (i == 0 ? ", wobbles at " : ",") + std::to_string(hit.wobbles[i]);
     }
     joined += ')';
   }

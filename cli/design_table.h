@@ -48,7 +48,7 @@ void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 /// text themselves.
 void NeutraliseFormula(std::string& text);
 
-/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[ at wobble positions])"
+/// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[, wobbles at positions])"
 /// joined by ";", after the short-primer flag where the forward primer tells no family apart.
 std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
                                 bool specific_forward_primer);

@@ -1,30 +1,10 @@
 // The JSON format: one object per design and line (JSON Lines).
-#include "cli/json_text.h"
+#include "batch/design_json.h"
 #include "cli/output_format.h"
-#include "export/export_cells.h"
 
 namespace loopwright {
 
 namespace {
-
-void AppendKey(std::string& out, std::string_view key) {
-  out += '"';
-  out += key;
-  out += "\":";
-}
-
-template <class Value>
-void AppendField(std::string& out, std::string_view key, const Value& value) {
-  AppendKey(out, key);
-  AppendJsonString(out, value);
-  out += ',';
-}
-
-void AppendNumberField(std::string& out, std::string_view key, long long value, char after) {
-  AppendKey(out, key);
-  out += std::to_string(value);
-  out += after;
-}
 
 class JsonWriter final : public StreamWriter {
  public:
@@ -34,72 +14,8 @@ class JsonWriter final : public StreamWriter {
   bool NeedsReport() const override { return true; }
 
   void Format(const DesignOutcome& outcome, std::string& out) const override {
-    const DesignResult& design = outcome.design;
-    out += '{';
-    if (!outcome.name.empty()) AppendField(out, "name", std::string_view(outcome.name));
-    AppendField(out, "mirna", design.mirna);
-    AppendField(out, "rtPrimer", design.rt_primer);
-    AppendField(out, "pcrTemplate", design.pcr_template);
-    AppendField(out, "templateComplement", design.template_complement);
-    AppendField(out, "forwardPrimer", design.forward_primer);
-    AppendField(out, "forwardTm", design.forward_tm);
-    AppendField(out, "reversePrimer", design.reverse_primer);
-    AppendField(out, "reverseTm", design.reverse_tm);
-    AppendField(out, "report", outcome.report.TextRef());
-
-    AppendKey(out, "spans");
-    out += '[';
-    for (const ColourSpan& span : outcome.report.Spans()) {
-      out += '{';
-      AppendNumberField(out, "start", span.start, ',');
-      AppendNumberField(out, "length", span.length, ',');
-      AppendNumberField(out, "color", span.colour, '}');
-      out += ',';
-    }
-    if (out.back() == ',') out.pop_back();
-    out += "],";
-
-    AppendKey(out, "cells");
-    out += '[';
-    const std::vector<ExportCell> cells =
-        ExportCells({design.mirna, design.rt_primer, design.pcr_template, design.forward_primer,
-                     design.forward_tm, design.reverse_primer, design.reverse_tm});
-    for (const ExportCell& cell : cells) {
-      out += '{';
-      AppendNumberField(out, "row", cell.row, ',');
-      AppendNumberField(out, "column", cell.column, ',');
-      AppendKey(out, "value");
-      AppendJsonString(out, TextView(cell.value));
-      out += "},";
-    }
-    out.back() = ']';
-
-    if (specificity_) {
-      out += ',';
-      AppendKey(out, "specificity");
-      out += '[';
-      for (const CrossReactivity& hit : outcome.cross_reactivity) {
-        out += '{';
-        AppendField(out, "name", std::string_view(hit.name));
-        AppendNumberField(out, "mismatches", hit.mismatches, ',');
-        AppendField(out, "kind", KindName(hit.kind));
-        AppendNumberField(out, "unpaired", hit.unpaired, ',');
-        AppendKey(out, "wobbles");
-        out += '[';
-        for (int position : hit.wobbles) out += std::to_string(position) + ',';
-        if (out.back() == ',') out.pop_back();
-        out += "],";
-        AppendNumberField(out, "lengthDifference", hit.length_difference, '}');
-        out += ',';
-      }
-      if (out.back() == ',') out.pop_back();
-      out += "],";
-      AppendKey(out, "flags");
-      out += HasSpecificForwardPrimer({design.ForwardMirnaLength()})
-                 ? std::string("[]")
-                 : "[\"" + std::string(NoSpecificForwardPrimer) + "\"]";
-    }
-    out += "}\n";
+    AppendDesignJson(outcome, specificity_, out);
+    out += '\n';
   }
 
  private:

@@ -72,11 +72,6 @@ std::string ReferenceFromEnvironment() {
   return path != nullptr ? path : "";
 }
 
-std::string DefaultReferencePath() {
-  const std::string named = ReferenceFromEnvironment();
-  return named.empty() ? LOOPWRIGHT_DEFAULT_MIRBASE : named;
-}
-
 /// Reference sets are read once, when first needed: the one --mirbase gives, else the one
 /// LOOPWRIGHT_MIRBASE names, else the one installed with the program if it is there.
 class References {
@@ -96,8 +91,8 @@ class References {
         } catch (const InputError& error) {
           throw InputError(std::string(error.what()) + " (named by LOOPWRIGHT_MIRBASE)");
         }
-      } else if (std::filesystem::exists(LOOPWRIGHT_DEFAULT_MIRBASE)) {
-        set_ = ReferenceSet::ReadFile(path_ = LOOPWRIGHT_DEFAULT_MIRBASE);
+      } else if (std::filesystem::exists(DefaultReferencePath())) {
+        set_ = ReferenceSet::ReadFile(path_ = DefaultReferencePath());
       }
     }
     return set_ ? &*set_ : nullptr;

@@ -35,6 +35,11 @@ class RunTimeError : public std::runtime_error {
   ErrorNumber number_;
 };
 
+/// The error as messages name it: "run-time error 6: Overflow".
+inline std::string Describe(const RunTimeError& error) {
+  return "run-time error " + std::to_string(error.Number()) + ": " + error.Description();
+}
+
 // The engine's errors.
 
 /// A step was given a value it cannot work on: a microRNA shorter than the anchor, or a

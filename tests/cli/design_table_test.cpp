@@ -50,7 +50,7 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
                 "58.5", "21", "AGTGCAGGGTCCGAGGTATT", "58.5",
                 "TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC",
                 "Tm below 58 up to the whole 16 nt; G/C tail GCGCG",
-                "a(1+2 unpaired, mismatch at 4,17);b(0, 3' variant -2)"}));
+                "a(1+2 unpaired, mismatch, wobbles at 4,17);b(0, 3' variant -2)"}));
 }
 
 TEST(DesignTable, LinesQuoteOrFlattenWhatWouldBreakTheirLayout) {

@@ -1,0 +1,100 @@
+#include "batch/design_json.h"
+
+#include "batch/json_text.h"
+#include "export/export_cells.h"
+
+namespace loopwright {
+
+namespace {
+
+void AppendKey(std::string& out, std::string_view key) {
+  out += '"';
+  out += key;
+  out += "\":";
+}
+
+template <class Value>
+void AppendField(std::string& out, std::string_view key, const Value& value) {
+  AppendKey(out, key);
+  AppendJsonString(out, value);
+  out += ',';
+}
+
+void AppendNumberField(std::string& out, std::string_view key, long long value, char after) {
+  AppendKey(out, key);
+  out += std::to_string(value);
+  out += after;
+}
+
+}  // namespace
+
+void AppendDesignJson(const DesignOutcome& outcome, bool with_specificity, std::string& out) {
+  const DesignResult& design = outcome.design;
+  out += '{';
+  if (!outcome.name.empty()) AppendField(out, "name", std::string_view(outcome.name));
+  AppendField(out, "mirna", design.mirna);
+  AppendField(out, "rtPrimer", design.rt_primer);
+  AppendField(out, "pcrTemplate", design.pcr_template);
+  AppendField(out, "templateComplement", design.template_complement);
+  AppendField(out, "forwardPrimer", design.forward_primer);
+  AppendField(out, "forwardTm", design.forward_tm);
+  AppendField(out, "reversePrimer", design.reverse_primer);
+  AppendField(out, "reverseTm", design.reverse_tm);
+  AppendField(out, "report", outcome.report.TextRef());
+
+  AppendKey(out, "spans");
+  out += '[';
+  for (const ColourSpan& span : outcome.report.Spans()) {
+    out += '{';
+    AppendNumberField(out, "start", span.start, ',');
+    AppendNumberField(out, "length", span.length, ',');
+    AppendNumberField(out, "color", span.colour, '}');
+    out += ',';
+  }
+  if (out.back() == ',') out.pop_back();
+  out += "],";
+
+  AppendKey(out, "cells");
+  out += '[';
+  const std::vector<ExportCell> cells =
+      ExportCells({design.mirna, design.rt_primer, design.pcr_template, design.forward_primer,
+                   design.forward_tm, design.reverse_primer, design.reverse_tm});
+  for (const ExportCell& cell : cells) {
+    out += '{';
+    AppendNumberField(out, "row", cell.row, ',');
+    AppendNumberField(out, "column", cell.column, ',');
+    AppendKey(out, "value");
+    AppendJsonString(out, TextView(cell.value));
+    out += "},";
+  }
+  out.back() = ']';
+
+  if (with_specificity) {
+    out += ',';
+    AppendKey(out, "specificity");
+    out += '[';
+    for (const CrossReactivity& hit : outcome.cross_reactivity) {
+      out += '{';
+      AppendField(out, "name", std::string_view(hit.name));
+      AppendNumberField(out, "mismatches", hit.mismatches, ',');
+      AppendField(out, "kind", KindName(hit.kind));
+      AppendNumberField(out, "unpaired", hit.unpaired, ',');
+      AppendKey(out, "wobbles");
+      out += '[';
+      for (int position : hit.wobbles) out += std::to_string(position) + ',';
+      if (out.back() == ',') out.pop_back();
+      out += "],";
+      AppendNumberField(out, "lengthDifference", hit.length_difference, '}');
+      out += ',';
+    }
+    if (out.back() == ',') out.pop_back();
+    out += "],";
+    AppendKey(out, "flags");
+    out += HasSpecificForwardPrimer({design.ForwardMirnaLength()})
+               ? std::string("[]")
+               : "[\"" + std::string(NoSpecificForwardPrimer) + "\"]";
+  }
+  out += '}';
+}
+
+}  // namespace loopwright

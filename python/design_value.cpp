@@ -1,0 +1,273 @@
+#include "python/design_value.h"
+
+#include <pybind11/stl.h>
+
+#include <functional>
+#include <string>
+
+#include "batch/design_json.h"
+#include "design/report_writer.h"
+#include "export/export_cells.h"
+#include "python/python_text.h"
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+DesignValue::DesignValue(std::string name, const DesignResult& design,
+                         std::vector<CrossReactivity> cross_reactivity, bool with_specificity)
+    : name_(std::move(name)),
+      search_(design.search),
+      cross_reactivity_(std::move(cross_reactivity)),
+      with_specificity_(with_specificity) {
+  std::size_t size = 0;
+  for (const auto field : TextFields) size += (design.*field).size();
+  texts_.reserve(size);
+  for (std::size_t i = 0; i < TextFieldCount; ++i) {
+    texts_ += design.*TextFields[i];
+    ends_[i] = static_cast<std::uint32_t>(texts_.size());
+  }
+}
+
+TextView DesignValue::Field(std::size_t field) const {
+  const std::uint32_t start = field == 0 ? 0 : ends_[field - 1];
+  return TextView(texts_).substr(start, ends_[field] - start);
+}
+
+void DesignValue::CopyTo(DesignOutcome& outcome) const {
+  outcome.name = name_;
+  for (std::size_t i = 0; i < TextFieldCount; ++i) outcome.design.*TextFields[i] = Field(i);
+  outcome.design.search = search_;
+  outcome.specificity_checked = with_specificity_;
+  outcome.cross_reactivity = cross_reactivity_;
+}
+
+const DesignOutcome& DesignValue::Rendered() const {
+  if (!rendered_) {
+    auto outcome = std::make_unique<DesignOutcome>();
+    CopyTo(*outcome);
+    RenderReport(outcome->report, outcome->design);
+    rendered_ = std::move(outcome);
+  }
+  return *rendered_;
+}
+
+bool operator==(const DesignValue& a, const DesignValue& b) {
+  return a.name_ == b.name_ && a.texts_ == b.texts_ && a.ends_ == b.ends_ &&
+         a.search_ == b.search_ && a.with_specificity_ == b.with_specificity_ &&
+         a.cross_reactivity_ == b.cross_reactivity_;
+}
+
+namespace {
+
+/// A property of the design that is one of its texts.
+template <Text DesignResult::*field>
+py::str TextField(const DesignValue& design) {
+  static constexpr std::size_t index = TextFieldIndex(field);
+  return ToPython(design.Field(index));
+}
+
+py::object NameOrNone(const std::string& name) {
+  return name.empty() ? py::object(py::none()) : py::object(ToPython(name));
+}
+
+py::object Specificity(const DesignValue& design) {
+  if (!design.HasSpecificity()) return py::none();
+  py::list hits;
+  for (const CrossReactivity& hit : design.Specificity()) hits.append(py::cast(hit));
+  return hits;
+}
+
+py::list Spans(const DesignValue& design) {
+  py::list spans;
+  for (const ColourSpan& span : design.Rendered().report.Spans()) {
+    spans.append(py::make_tuple(span.start, span.length, span.colour));
+  }
+  return spans;
+}
+
+TextView FieldOf(const DesignValue& design, Text DesignResult::*text) {
+  return design.Field(TextFieldIndex(text));
+}
+
+py::list Cells(const DesignValue& design) {
+  const auto field = [&design](Text DesignResult::*text) { return FieldOf(design, text); };
+  py::list cells;
+  for (const ExportCell& cell :
+       ExportCells({field(&DesignResult::mirna), field(&DesignResult::rt_primer),
+                    field(&DesignResult::pcr_template), field(&DesignResult::forward_primer),
+                    field(&DesignResult::forward_tm), field(&DesignResult::reverse_primer),
+                    field(&DesignResult::reverse_tm)})) {
+    cells.append(py::make_tuple(cell.row, cell.column, ToPython(cell.value)));
+  }
+  return cells;
+}
+
+py::object ToDict(const DesignValue& design) {
+  std::string json;
+  AppendDesignJson(design.Rendered(), design.HasSpecificity(), json);
+  return py::module_::import("json").attr("loads")(ToPython(json));
+}
+
+std::string Repr(const DesignValue& design) {
+  std::string repr = "Design(";
+  if (!design.Name().empty())
+    repr += "name=" + std::string(py::repr(ToPython(design.Name()))) + ", ";
+  const auto field = [&](const char* name, Text DesignResult::*text, const char* after) {
+    repr += std::string(name) + "='" + ToUtf8(FieldOf(design, text)) + "'" + after;
+  };
+  field("mirna", &DesignResult::mirna, ", ");
+  field("forward_primer", &DesignResult::forward_primer, ", ");
+  field("forward_tm", &DesignResult::forward_tm, ", ");
+  field("reverse_primer", &DesignResult::reverse_primer, ", ");
+  field("reverse_tm", &DesignResult::reverse_tm, ")");
+  return repr;
+}
+
+std::size_t Hash(const DesignValue& design) {
+  // Equal designs have equal names and microRNAs, from which all the rest follows.
+  return std::hash<std::string>()(design.Name()) * 31 +
+         std::hash<TextView>()(FieldOf(design, &DesignResult::mirna));
+}
+
+/// What a pickled design keeps: its name, its microRNA and its cross-reactivity, if checked.
+/// The oligos are designed anew when it is read back.
+py::tuple PickledState(const DesignValue& design) {
+  py::object specificity = py::none();
+  if (design.HasSpecificity()) {
+    py::list hits;
+    for (const CrossReactivity& hit : design.Specificity()) {
+      hits.append(py::make_tuple(hit.name, hit.mismatches, static_cast<int>(hit.kind), hit.unpaired,
+                                 hit.wobbles, hit.length_difference));
+    }
+    specificity = std::move(hits);
+  }
+  return py::make_tuple(design.Name(), ToPython(FieldOf(design, &DesignResult::mirna)),
+                        specificity);
+}
+
+DesignValue FromPickledState(const py::tuple& state) {
+  if (state.size() != 3) throw py::value_error("not the state of a pickled Design");
+  Text mirna;
+  ToText(state[1].cast<std::string>(), mirna);
+  thread_local DesignWorkspace workspace;
+  const DesignResult design = DesignPrimers(workspace, mirna);
+  std::vector<CrossReactivity> cross_reactivity;
+  const bool with_specificity = !state[2].is_none();
+  if (with_specificity) {
+    for (py::handle item : state[2]) {
+      const auto [name, mismatches, kind, unpaired, wobbles, length_difference] =
+          item.cast<std::tuple<std::string, int, int, int, std::vector<int>, int>>();
+      CrossReactivity& hit = cross_reactivity.emplace_back();
+      hit.name = name;
+      hit.mismatches = mismatches;
+      hit.kind = static_cast<CrossReactivityKind>(kind);
+      hit.unpaired = unpaired;
+      hit.wobbles = wobbles;
+      hit.length_difference = length_difference;
+    }
+  }
+  return DesignValue(state[0].cast<std::string>(), design, std::move(cross_reactivity),
+                     with_specificity);
+}
+
+/// Equality with designs of the same class; anything else is left to the other operand.
+template <class Value>
+py::object Equal(const Value& value, const py::object& other) {
+  if (!py::isinstance<Value>(other)) return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+  return py::bool_(value == other.cast<const Value&>());
+}
+
+}  // namespace
+
+void BindDesign(py::module_& module) {
+  py::enum_<ForwardSearchOutcome>(module, "ForwardSearchOutcome",
+                                  "How the forward-primer search ended.")
+      .value("FoundAsIs", ForwardSearchOutcome::FoundAsIs,
+             "The first candidate whose Tm reached the target, as found.")
+      .value("LastMinimumLength", ForwardSearchOutcome::LastMinimumLength,
+             "The Tm was reached below the shortest primer: the region's last 16 letters.")
+      .value("AtTail", ForwardSearchOutcome::AtTail,
+             "A region shorter than the shortest primer, behind an A/T tail.")
+      .value("GcTail", ForwardSearchOutcome::GcTail,
+             "The Tm was not reached in the region: the whole region behind a G/C tail.")
+      .value("WholeRegion", ForwardSearchOutcome::WholeRegion,
+             "The Tm was reached only by the whole region, which is long enough: no tail.");
+
+  py::class_<ForwardSearch>(module, "ForwardSearch", "How the forward primer was found.")
+      .def_readonly("outcome", &ForwardSearch::outcome)
+      .def_readonly("region_length", &ForwardSearch::region_length,
+                    "The microRNA's length without its 6-letter anchor.")
+      .def_readonly("first_success", &ForwardSearch::first_success,
+                    "The candidate length whose Tm first reached the target; region_length + 1 "
+                    "when none did.")
+      .def_readonly("tail_length", &ForwardSearch::tail_length,
+                    "Letters put in front of the primer's microRNA part.")
+      .def("__eq__", &Equal<ForwardSearch>)
+      .def("__hash__",
+           [](const ForwardSearch& search) {
+             return py::hash(py::make_tuple(static_cast<int>(search.outcome), search.region_length,
+                                            search.first_success, search.tail_length));
+           })
+      .def("__repr__", [](const ForwardSearch& search) {
+        return "ForwardSearch(outcome=" + std::string(py::str(py::cast(search.outcome))) +
+               ", region_length=" + std::to_string(search.region_length) +
+               ", first_success=" + std::to_string(search.first_success) +
+               ", tail_length=" + std::to_string(search.tail_length) + ")";
+      });
+
+  py::class_<CrossReactivity>(module, "CrossReactivity",
+                              "Another microRNA that a design's primers would likely also detect.")
+      .def_property_readonly("name", [](const CrossReactivity& hit) { return ToPython(hit.name); })
+      .def_readonly("mismatches", &CrossReactivity::mismatches)
+      .def_property_readonly("kind", [](const CrossReactivity& hit) { return KindName(hit.kind); })
+      .def_readonly("unpaired", &CrossReactivity::unpaired)
+      .def_property_readonly(
+          "wobbles", [](const CrossReactivity& hit) { return py::tuple(py::cast(hit.wobbles)); })
+      .def_readonly("length_difference", &CrossReactivity::length_difference)
+      .def("__eq__", &Equal<CrossReactivity>)
+      .def("__hash__",
+           [](const CrossReactivity& hit) {
+             return py::hash(py::make_tuple(hit.name, hit.mismatches, static_cast<int>(hit.kind),
+                                            hit.unpaired, py::tuple(py::cast(hit.wobbles)),
+                                            hit.length_difference));
+           })
+      .def("__repr__", [](const CrossReactivity& hit) {
+        return "CrossReactivity(name=" + std::string(py::repr(ToPython(hit.name))) +
+               ", mismatches=" + std::to_string(hit.mismatches) +
+               ", kind=" + std::string(py::repr(py::str(std::string(KindName(hit.kind))))) +
+               ", unpaired=" + std::to_string(hit.unpaired) +
+               ", wobbles=" + std::string(py::repr(py::tuple(py::cast(hit.wobbles)))) +
+               ", length_difference=" + std::to_string(hit.length_difference) + ")";
+      });
+
+  py::class_<DesignValue>(module, "Design", "The oligos of one microRNA's assay.")
+      .def_property_readonly("name",
+                             [](const DesignValue& design) { return NameOrNone(design.Name()); })
+      .def_property_readonly("mirna", &TextField<&DesignResult::mirna>)
+      .def_property_readonly("dna_form", &TextField<&DesignResult::dna_form>)
+      .def_property_readonly("mirna_complement", &TextField<&DesignResult::mirna_complement>)
+      .def_property_readonly("stem_loop", &TextField<&DesignResult::stem_loop>)
+      .def_property_readonly("rt_primer", &TextField<&DesignResult::rt_primer>)
+      .def_property_readonly("pcr_template", &TextField<&DesignResult::pcr_template>)
+      .def_property_readonly("template_complement", &TextField<&DesignResult::template_complement>)
+      .def_property_readonly("forward_primer", &TextField<&DesignResult::forward_primer>)
+      .def_property_readonly("forward_tm", &TextField<&DesignResult::forward_tm>)
+      .def_property_readonly("reverse_primer", &TextField<&DesignResult::reverse_primer>)
+      .def_property_readonly("reverse_tm", &TextField<&DesignResult::reverse_tm>)
+      .def_property_readonly("forward_search",
+                             [](const DesignValue& design) { return design.Search(); })
+      .def_property_readonly(
+          "report",
+          [](const DesignValue& design) { return ToPython(design.Rendered().report.TextRef()); })
+      .def_property_readonly("spans", &Spans)
+      .def_property_readonly("cells", &Cells)
+      .def_property_readonly("specificity", &Specificity)
+      .def("to_dict", &ToDict)
+      .def("__eq__", &Equal<DesignValue>)
+      .def("__hash__", &Hash)
+      .def("__repr__", &Repr)
+      .def(py::pickle(&PickledState, &FromPickledState));
+}
+
+}  // namespace loopwright::python

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "batch/record_design.h"
+
+namespace loopwright::python {
+
+/// One design as the Python module shows it: an immutable value. Its texts are kept one
+/// after another in one string, so that a design costs one allocation and the outcome it was
+/// copied from keeps its storage for the next record. Its report is rendered the first time
+/// it is asked for, so that designs nobody reads the report of cost nothing more.
+class DesignValue {
+ public:
+  /// The DesignResult texts a value keeps, in the order it keeps them.
+  static constexpr Text DesignResult::*TextFields[] = {&DesignResult::mirna,
+                                                       &DesignResult::dna_form,
+                                                       &DesignResult::mirna_complement,
+                                                       &DesignResult::stem_loop,
+                                                       &DesignResult::rt_primer,
+                                                       &DesignResult::pcr_template,
+                                                       &DesignResult::template_complement,
+                                                       &DesignResult::forward_primer,
+                                                       &DesignResult::forward_tm,
+                                                       &DesignResult::reverse_primer,
+                                                       &DesignResult::reverse_tm};
+  static constexpr std::size_t TextFieldCount = std::size(TextFields);
+
+  DesignValue(std::string name, const DesignResult& design,
+              std::vector<CrossReactivity> cross_reactivity, bool with_specificity);
+
+  const std::string& Name() const { return name_; }
+  /// One of the design's texts: TextFields[field].
+  TextView Field(std::size_t field) const;
+  const ForwardSearch& Search() const { return search_; }
+  /// Whether the cross-reactivity check was run.
+  bool HasSpecificity() const { return with_specificity_; }
+  const std::vector<CrossReactivity>& Specificity() const { return cross_reactivity_; }
+  /// Writes the design into an outcome, as the output formats read it; its report is not
+  /// rendered. The outcome's storage is reused.
+  void CopyTo(DesignOutcome& outcome) const;
+  /// The design as an outcome with its report rendered, as the JSON format reads it.
+  const DesignOutcome& Rendered() const;
+
+  friend bool operator==(const DesignValue& a, const DesignValue& b);
+
+ private:
+  std::string name_;
+  Text texts_;  ///< the TextFields one after another
+  std::array<std::uint32_t, TextFieldCount> ends_{};
+  ForwardSearch search_;
+  std::vector<CrossReactivity> cross_reactivity_;
+  bool with_specificity_;
+  mutable std::unique_ptr<const DesignOutcome> rendered_;
+};
+
+/// The index in DesignValue::TextFields of a DesignResult text.
+constexpr std::size_t TextFieldIndex(Text DesignResult::*field) {
+  for (std::size_t i = 0; i < DesignValue::TextFieldCount; ++i) {
+    if (DesignValue::TextFields[i] == field) return i;
+  }
+  throw "not a text field of DesignValue";
+}
+
+/// Design, ForwardSearch, ForwardSearchOutcome and CrossReactivity.
+void BindDesign(pybind11::module_& module);
+
+}  // namespace loopwright::python

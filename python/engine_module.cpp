@@ -1,0 +1,119 @@
+// The engine's bindings, loopwright._engine; the package loopwright gives them to users.
+#include <pybind11/pybind11.h>
+
+#include <charconv>
+
+#include "cli/design_table.h"
+#include "core/melting_temperature.h"
+#include "python/design_value.h"
+#include "python/python_text.h"
+#include "python/record_designs.h"
+#include "python/reference.h"
+#include "version_record.h"
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+namespace {
+
+void SetRunTimeError(const RunTimeError& error) {
+  const py::object exception = RunTimeErrorOf(error, Describe(error));
+  PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
+}
+
+/// calc_tm, a CPython function of one argument: a Tm takes a tenth of a microsecond, and
+/// pybind11's dispatch of arguments would about double that.
+PyObject* CalcTmFunction(PyObject*, PyObject* sequence) {
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_Check(sequence) ? PyUnicode_AsUTF8AndSize(sequence, &size) : nullptr;
+  if (utf8 == nullptr) {
+    if (!PyErr_Occurred()) {
+      PyErr_Format(PyExc_TypeError, "calc_tm() takes a str, not %.100s",
+                   Py_TYPE(sequence)->tp_name);
+    }
+    return nullptr;
+  }
+  thread_local DesignWorkspace workspace;
+  thread_local Text letters;
+  try {
+    CalcTm(workspace, ToText({utf8, static_cast<std::size_t>(size)}, letters));
+    return ToPython(workspace.TmText).release().ptr();
+  } catch (const RunTimeError& error) {
+    SetRunTimeError(error);
+  } catch (py::error_already_set& error) {
+    error.restore();
+  }
+  return nullptr;
+}
+
+PyMethodDef CalcTmDefinition = {
+    "calc_tm", CalcTmFunction, METH_O,
+    "calc_tm($module, sequence, /)\n--\n\nThe engine's nearest-neighbour Tm of a DNA sequence, "
+    "as its report prints it."};
+
+/// Table columns that hold numbers, so that a data frame can sort, filter and plot them.
+py::object CellValue(DesignColumn column, const std::string& text) {
+  switch (column) {
+    case DesignColumn::Length:
+    case DesignColumn::ForwardLength: {
+      long long value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      return py::int_(value);
+    }
+    case DesignColumn::ForwardTm:
+    case DesignColumn::ReverseTm: return py::float_(ReadTm(FromUtf8(text)));
+    default: return ToPython(text);
+  }
+}
+
+/// The command line's design table of the designs, column by column: {title: values}.
+py::dict TableColumns(const py::iterable& designs) {
+  std::array<py::list, DesignColumnCount> columns;
+  DesignTableRow row;
+  DesignOutcome outcome;
+  std::size_t index = 0;
+  for (const py::handle item : designs) {
+    if (!py::isinstance<DesignValue>(item)) {
+      throw py::type_error("item " + std::to_string(index) +
+                           " is not a loopwright.Design: " + std::string(py::repr(item)));
+    }
+    item.cast<const DesignValue&>().CopyTo(outcome);
+    FillDesignTableRow(outcome, row);
+    for (std::size_t c = 0; c < DesignColumnCount; ++c) {
+      columns[c].append(CellValue(static_cast<DesignColumn>(c), row[c]));
+    }
+    ++index;
+  }
+  py::dict table;
+  for (std::size_t c = 0; c < DesignColumnCount; ++c) {
+    table[py::str(std::string(DesignTableHeader()[c]))] = columns[c];
+  }
+  return table;
+}
+
+}  // namespace
+
+}  // namespace loopwright::python
+
+PYBIND11_MODULE(_engine, module) {
+  using namespace loopwright;
+  using namespace loopwright::python;
+  module.attr("__version__") = FileVersion;
+
+  py::register_exception_translator([](std::exception_ptr thrown) {
+    try {
+      if (thrown) std::rethrow_exception(thrown);
+    } catch (const RunTimeError& error) {
+      SetRunTimeError(error);
+    }
+  });
+
+  BindDesign(module);
+  BindReference(module);
+  BindRecordDesigns(module);
+  module.add_object("calc_tm",
+                    py::reinterpret_steal<py::object>(PyCFunction_NewEx(
+                        &CalcTmDefinition, module.ptr(), module.attr("__name__").ptr())));
+  module.def("table_columns", &TableColumns, py::arg("designs"));
+}

@@ -1,0 +1,138 @@
+"""Stem-loop RT-qPCR oligos for mature microRNAs: Loopwright's design engine for Python.
+
+The engine is the one the window and loopwright-cli run; see __init__.pyi for the API.
+"""
+from __future__ import annotations
+
+import itertools
+import sys
+import time
+from collections.abc import Callable, Iterable, Iterator, Sized
+from typing import TYPE_CHECKING, Union
+
+from . import _engine
+from ._engine import (
+    CrossReactivity,
+    Design,
+    ForwardSearch,
+    ForwardSearchOutcome,
+    Reference,
+    ReferenceEntry,
+    __version__,
+    calc_tm,
+    design,
+)
+from ._errors import DesignError, RunTimeError
+
+if TYPE_CHECKING:
+    import pandas
+
+# Shown and pickled under the package's name, where users find them.
+for _public in (CrossReactivity, Design, DesignError, ForwardSearch, ForwardSearchOutcome,
+                Reference, ReferenceEntry, RunTimeError):
+    _public.__module__ = __name__
+
+__all__ = [
+    "CrossReactivity",
+    "Design",
+    "DesignError",
+    "ForwardSearch",
+    "ForwardSearchOutcome",
+    "Reference",
+    "ReferenceEntry",
+    "RunTimeError",
+    "__version__",
+    "calc_tm",
+    "design",
+    "design_many",
+    "to_dataframe",
+]
+
+# Records designed at once: enough to keep every core busy, few enough that memory stays flat.
+_CHUNK = 4096
+_ERROR_MODES = ("raise", "skip", "collect")
+
+Record = Union[str, tuple[Union[str, None], str]]
+Progress = Callable[[int, Union[int, None]], object]
+
+
+def design_many(
+    sequences: Iterable[Record],
+    *,
+    reference: Reference | None = None,
+    species: str = "hsa",
+    threads: int | None = None,
+    progress: bool | Progress = False,
+    errors: str = "raise",
+) -> Iterator[Design | DesignError]:
+    if errors not in _ERROR_MODES:
+        raise ValueError(f"errors must be one of {', '.join(map(repr, _ERROR_MODES))}, not {errors!r}")
+    if not isinstance(progress, bool) and not callable(progress):
+        raise TypeError(f"progress must be True, False or a callable, not {progress!r}")
+    batch = _engine.Batch(reference, species, threads)
+    total = len(sequences) if isinstance(sequences, Sized) else None
+    report = _ProgressLine() if progress is True else progress or None
+    return _stream(iter(sequences), batch, errors, report, total)
+
+
+def _stream(records, batch, errors, report, total):
+    done = 0
+    try:
+        while chunk := list(itertools.islice(records, _CHUNK)):
+            results, failed = batch.design(chunk, done)
+            done += len(chunk)
+            if report is not None:
+                report(done, total)
+            if failed and errors != "collect":
+                for result in results:
+                    if type(result) is not DesignError:
+                        yield result
+                    elif errors == "raise":
+                        raise result.error
+            else:
+                yield from results
+    finally:
+        if isinstance(report, _ProgressLine):
+            report.close()
+
+
+class _ProgressLine:
+    """Records designed so far, their rate and, when the input's length is known, the share
+    done, on one line of standard error redrawn at most a few times a second."""
+
+    _INTERVAL = 0.25
+
+    def __init__(self) -> None:
+        self._start = time.monotonic()
+        self._shown_at: float | None = None
+        self._shown: tuple[int, int | None] | None = None
+        self._latest: tuple[int, int | None] | None = None
+
+    def __call__(self, done: int, total: int | None) -> None:
+        self._latest = (done, total)
+        now = time.monotonic()
+        if self._shown_at is None or now - self._shown_at >= self._INTERVAL or done == total:
+            self._shown_at = now
+            self._show(now)
+
+    def close(self) -> None:
+        """Shows the last count, if it is not shown yet, and ends the line."""
+        if self._latest is None:
+            return
+        if self._shown != self._latest:
+            self._show(time.monotonic())
+        sys.stderr.write("\n")
+        sys.stderr.flush()
+
+    def _show(self, now: float) -> None:
+        done, total = self._shown = self._latest
+        rate = done / max(now - self._start, 1e-9)
+        share = f" of {total:,} ({100 * done / total:.0f} %)" if total else ""
+        sys.stderr.write(f"\rloopwright: {done:,}{share} designed, {rate:,.0f}/s")
+        sys.stderr.flush()
+
+
+def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:
+    import pandas
+
+    return pandas.DataFrame(_engine.table_columns(designs))

@@ -1,0 +1,285 @@
+"""Stem-loop RT-qPCR oligos for mature microRNAs: Loopwright's design engine for Python.
+
+The engine is the one the window and loopwright-cli run, not a second implementation::
+
+    import loopwright
+    d = loopwright.design("UAGCUUAUCAGACUGAUGUUGA")   # also DNA letters, any case, blanks ignored
+    d.forward_primer, d.forward_tm                    # 'GCGCGTAGCTTATCAGACTGA', '58.5'
+    designs = loopwright.design_many(seqs)            # all cores, GIL released, input order kept
+    df = loopwright.to_dataframe(designs)             # pandas, the command line's table columns
+    loopwright.calc_tm("GCGCGTAGCTTATCAGACTGA")       # '58.5', the engine's Tm text
+"""
+from collections.abc import Callable, Iterable, Iterator
+from os import PathLike
+from typing import Any, ClassVar, Literal, Union
+
+import pandas
+
+__version__: str
+
+Record = Union[str, tuple[Union[str, None], str]]
+"""A record of design_many: a sequence or a microRNA name, or a (name, sequence) pair."""
+Progress = Callable[[int, Union[int, None]], object]
+"""A progress callback: records done so far, and the input's length when it has one."""
+
+class RunTimeError(ValueError):
+    """One of the engine's run-time errors: its number and description, as the window's
+    message box and the command line report them (6 "Overflow" for a microRNA too long for
+    the engine's 16-bit counts)."""
+
+    number: int
+    """The error's number: 5 invalid procedure call or argument, 6 overflow, 13 type mismatch."""
+    description: str
+    """The error's description, e.g. "Overflow"."""
+    def __init__(self, message: str, number: int, description: str) -> None: ...
+
+class DesignError:
+    """A record that design_many(errors="collect") could not design, in the place of its
+    design: where it was, what it was, and the exception errors="raise" would have raised."""
+
+    @property
+    def index(self) -> int:
+        """The record's position in the input, from 0."""
+    @property
+    def name(self) -> str | None:
+        """The record's name, when it was a (name, sequence) pair."""
+    @property
+    def sequence(self) -> str:
+        """The record's sequence or microRNA name, as given."""
+    @property
+    def error(self) -> ValueError:
+        """A ValueError naming the position and the character of a refused input, or a
+        RunTimeError; its message begins with "record INDEX"."""
+    def __init__(self, index: int, name: str | None, sequence: str, error: ValueError) -> None: ...
+
+class ForwardSearchOutcome:
+    """How the forward-primer search ended. k is the candidate length whose Tm first reached
+    58 °C and n the search region's length (the microRNA without its 6-letter anchor)."""
+
+    FoundAsIs: ClassVar[ForwardSearchOutcome]
+    """k < n and k ≥ 16: the candidate as found."""
+    LastMinimumLength: ClassVar[ForwardSearchOutcome]
+    """k < 16 ≤ n: the region's last 16 letters."""
+    AtTail: ClassVar[ForwardSearchOutcome]
+    """k < n < 16: the whole region behind an A/T tail."""
+    GcTail: ClassVar[ForwardSearchOutcome]
+    """k ≥ n: the whole region behind a G/C tail."""
+    WholeRegion: ClassVar[ForwardSearchOutcome]
+    """k ≥ n, but the whole region already reached the Tm and the length: no tail."""
+    __members__: ClassVar[dict[str, ForwardSearchOutcome]]
+    @property
+    def name(self) -> str: ...
+    @property
+    def value(self) -> int: ...
+    def __int__(self) -> int: ...
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class ForwardSearch:
+    """How the forward primer was found."""
+
+    @property
+    def outcome(self) -> ForwardSearchOutcome: ...
+    @property
+    def region_length(self) -> int:
+        """n: the microRNA's length without its 6-letter anchor."""
+    @property
+    def first_success(self) -> int:
+        """k: the candidate length whose Tm first reached 58 °C; region_length + 1 when none did."""
+    @property
+    def tail_length(self) -> int:
+        """Letters put in front of the primer's microRNA part."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class CrossReactivity:
+    """Another microRNA that a design's primers would likely also detect (the README gives
+    the rule): an identical sequence, a 3' variant, or one whose last 6 nucleotides pair with
+    the RT primer (G·U pairs included) and whose nucleotides before those match the forward
+    primer's microRNA part with at most 2 mismatches, none among the primer's 3'-most 3."""
+
+    @property
+    def name(self) -> str: ...
+    @property
+    def mismatches(self) -> int:
+        """Mismatches in the forward primer's microRNA part, G·T pairs among them."""
+    @property
+    def kind(self) -> str:
+        """"identical", "3' variant", "wobble-3'", "wobble", "mismatch", "5' shorter" or
+        "match"."""
+    @property
+    def unpaired(self) -> int:
+        """The primer's letters past the other microRNA's 5' end."""
+    @property
+    def wobbles(self) -> tuple[int, ...]:
+        """Positions of the G·U pairs, counted from the 3' end (1 is the last letter)."""
+    @property
+    def length_difference(self) -> int:
+        """Of a 3' variant: its length less the design's; 0 otherwise."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class Design:
+    """The oligos of one microRNA's stem-loop RT-qPCR assay: an immutable value, equal to
+    another design of the same record. Sequences are 5' to 3'; the microRNA in RNA letters,
+    the oligos in DNA letters."""
+
+    @property
+    def name(self) -> str | None:
+        """The record's name, or the registry name the design was looked up by; None without."""
+    @property
+    def mirna(self) -> str:
+        """The microRNA in upper-case RNA letters."""
+    @property
+    def dna_form(self) -> str:
+        """The microRNA with T for U."""
+    @property
+    def mirna_complement(self) -> str:
+        """The complement of the DNA form, in the same direction (3' to 5' as the report shows it)."""
+    @property
+    def stem_loop(self) -> str:
+        """The stem-loop the RT primer is built on."""
+    @property
+    def rt_primer(self) -> str:
+        """The stem-loop RT primer: the stem-loop and the reverse complement of the microRNA's
+        last 6 nucleotides."""
+    @property
+    def pcr_template(self) -> str: ...
+    @property
+    def template_complement(self) -> str:
+        """The PCR template's complement, 3' to 5' as the report shows it."""
+    @property
+    def forward_primer(self) -> str: ...
+    @property
+    def forward_tm(self) -> str:
+        """The forward primer's Tm as the report prints it, e.g. '58.5'."""
+    @property
+    def reverse_primer(self) -> str:
+        """The universal reverse primer."""
+    @property
+    def reverse_tm(self) -> str: ...
+    @property
+    def forward_search(self) -> ForwardSearch:
+        """How the forward primer was found."""
+    @property
+    def report(self) -> str:
+        """The 19-line report the window shows, lines ended by CR LF."""
+    @property
+    def spans(self) -> list[tuple[int, int, int]]:
+        """The report's colours, (start, length, color) in the order they are applied: start
+        and length index the report (CR LF counts two), color has red in its low byte."""
+    @property
+    def cells(self) -> list[tuple[int, int, str]]:
+        """The 27 spreadsheet cells the window's Export writes, (row, column, value) from 1."""
+    @property
+    def specificity(self) -> list[CrossReactivity] | None:
+        """The cross-reactive microRNAs of the design's species in reference order, when it
+        was designed with a reference set; None otherwise."""
+    def to_dict(self) -> dict[str, Any]:
+        """The design as loopwright-cli -f json writes it: name (when there is one), mirna,
+        rtPrimer, pcrTemplate, templateComplement, forwardPrimer, forwardTm, reversePrimer,
+        reverseTm, report, spans, cells and, when checked, specificity."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class ReferenceEntry:
+    """A mature microRNA of a reference set."""
+
+    @property
+    def name(self) -> str:
+        """The registry name, e.g. 'hsa-miR-21-5p'."""
+    @property
+    def species(self) -> str:
+        """The name's prefix, e.g. 'hsa'."""
+    @property
+    def sequence(self) -> str:
+        """Upper-case RNA letters."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
+class Reference:
+    """A reference set of mature microRNAs in the registry's FASTA layout (">name accession
+    species...", RNA or DNA letters, any number of species)."""
+
+    @staticmethod
+    def load(path: str | PathLike[str] | None = None) -> Reference:
+        """Reads a reference set. Without a path, the one the command line uses: the file the
+        environment's LOOPWRIGHT_MIRBASE names, else the 2,656 human mature microRNAs of
+        miRBase 22 installed with the program.
+
+        Raises FileNotFoundError when there is no such file and ValueError, naming the line,
+        when the file is not such a set."""
+    @property
+    def path(self) -> str:
+        """The file the set was read from."""
+    def lookup(self, name: str) -> ReferenceEntry:
+        """The entry of a name, matched exactly or else letter case aside. Raises KeyError
+        with the three nearest names when there is none."""
+    def nearest_names(self, name: str, count: int = 3) -> list[str]:
+        """Up to count names closest to the given one, nearest first."""
+    def cross_reactivity(self, design: Design, species: str = "hsa") -> list[CrossReactivity]:
+        """The microRNAs of the set that the design's primers would likely also detect: of
+        the design's own species when its name is in the set (its own entry left out), else
+        of the given species (any entry with the design's sequence left out)."""
+    def __len__(self) -> int: ...
+    def __contains__(self, name: str) -> bool: ...
+    def __iter__(self) -> Iterator[ReferenceEntry]: ...
+
+def design(
+    sequence: str,
+    /,
+    *,
+    name: str | None = None,
+    reference: Reference | None = None,
+    species: str = "hsa",
+) -> Design:
+    """Designs the assay of one microRNA.
+
+    sequence: the microRNA 5' to 3' in RNA or DNA letters, any case (T is read as U), blanks
+    ignored; or a registry name such as 'hsa-miR-21-5p', looked up in `reference`, or without
+    one in the reference set the command line uses.
+    name: the design's name, when the sequence is not a name.
+    reference: names are looked up in it, and the design's cross-reactivity is checked
+    against it (Design.specificity).
+    species: the species whose microRNAs an unnamed design is checked against.
+
+    Raises ValueError for a refused input, with the position and the character ("invalid
+    character 'X' at position 5"), fewer than 6 letters or an unknown name (with the nearest
+    names); RunTimeError for the engine's run-time errors (number 6 "Overflow" from 32,723
+    letters on)."""
+
+def design_many(
+    sequences: Iterable[Record],
+    *,
+    reference: Reference | None = None,
+    species: str = "hsa",
+    threads: int | None = None,
+    progress: bool | Progress = False,
+    errors: Literal["raise", "skip", "collect"] = "raise",
+) -> Iterator[Design | DesignError]:
+    """Designs many records on all cores, yielding their designs in input order.
+
+    Streams: records are taken from the iterable in chunks of 4,096 and each chunk is designed
+    with the interpreter lock released, so memory stays flat for millions of records and other
+    Python threads run meanwhile. Records and the other arguments are as design() takes them;
+    a record may be a (name, sequence) pair.
+
+    threads: how many threads design a chunk; None for one per core.
+    progress: True shows records done and their rate on standard error; a callable is called
+    after each chunk with the records done and the input's length (None for an iterator).
+    errors: what a record that cannot be designed does. "raise" (after the designs before it)
+    raises its ValueError or RunTimeError, whose message begins with "record INDEX" and whose
+    `index` attribute is that index; "skip" leaves it out; "collect" yields a DesignError in
+    its place. A record that is neither a str nor a (name, sequence) pair raises TypeError."""
+
+def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:
+    """A pandas DataFrame of the designs with the command line's table columns, one row per
+    design: name, microRNA, length, RT primer, forward primer, forward Tm, forward length,
+    reverse primer, reverse Tm, PCR template, forward search, cross-reactivity. Lengths are
+    integers and Tms floats; written with to_csv(sep="\\t", index=False) it reads as
+    loopwright-cli -f tsv writes the same designs."""
+
+def calc_tm(sequence: str, /) -> str:
+    """The engine's nearest-neighbour Tm of a DNA sequence paired with its complement, as the
+    report prints it ('58.5'). Letters other than A, C, G and T (either case) are left out.
+    Raises RunTimeError for a sequence of 32,768 letters or more (6 "Overflow")."""

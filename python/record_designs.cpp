@@ -1,0 +1,176 @@
+#include "python/record_designs.h"
+
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "batch/mirna_sequence.h"
+#include "batch/record_design.h"
+#include "python/design_value.h"
+#include "python/reference.h"
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+namespace {
+
+/// What a name's refusal says when there is no reference set to look it up in.
+constexpr char MissingNamesHint[] = "pass reference=loopwright.Reference.load(PATH)";
+/// From this length on, design() lets other Python threads run while it designs; below it,
+/// releasing and taking back the interpreter lock would cost more than the design.
+constexpr std::size_t ReleaseFromLength = 256;
+
+/// A class of the package's pure-Python part.
+py::object ErrorsClass(const char* name) {
+  static const py::handle errors = py::module_::import("loopwright._errors").release();
+  return errors.attr(name);
+}
+
+/// The exception a record's refusal or run-time error raises.
+py::object ErrorOf(const DesignOutcome& outcome, const std::string& message) {
+  if (outcome.run_time_error) return RunTimeErrorOf(*outcome.run_time_error, message);
+  return py::reinterpret_borrow<py::object>(PyExc_ValueError)(message);
+}
+
+[[noreturn]] void Raise(const py::object& exception) {
+  PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+  throw py::error_already_set();
+}
+
+/// The settings of designs with or without a reference set of the caller's.
+RecordDesignSettings SettingsFor(const Reference* reference, std::string species) {
+  RecordDesignSettings settings;
+  settings.species = std::move(species);
+  settings.missing_names_hint = MissingNamesHint;
+  if (reference != nullptr) settings.names = settings.specificity = &reference->set;
+  return settings;
+}
+
+py::object DesignOne(std::string sequence, std::optional<std::string> name,
+                     const Reference* reference, std::string species) {
+  RecordDesignSettings settings = SettingsFor(reference, std::move(species));
+  if (reference == nullptr && LooksLikeMirnaName(sequence)) settings.names = DefaultNames();
+  const SequenceRecord record{name.value_or(std::string()), {}, std::move(sequence)};
+  // Kept from call to call, so that designing reuses its storage as a batch's outcomes do.
+  thread_local DesignOutcome outcome;
+  if (record.text.size() >= ReleaseFromLength) {
+    py::gil_scoped_release unlocked;
+    DesignRecord(record, settings, outcome);
+  } else {
+    DesignRecord(record, settings, outcome);
+  }
+  if (!outcome.error.empty()) Raise(ErrorOf(outcome, outcome.error));
+  return py::cast(DesignValue(std::move(outcome.name), outcome.design,
+                              std::move(outcome.cross_reactivity), reference != nullptr));
+}
+
+/// Designs design_many's records chunk by chunk: reads a chunk's records, designs them on
+/// all cores with the interpreter lock released, and gives back each one's design or error.
+class Batch {
+ public:
+  Batch(const py::object& reference, std::string species, std::optional<long> threads)
+      : reference_(reference) {
+    if (!reference.is_none() && !py::isinstance<Reference>(reference)) {
+      throw py::type_error("reference must be a loopwright.Reference or None, not " +
+                           std::string(py::repr(reference)));
+    }
+    if (threads && *threads < 1) throw py::value_error("threads must be 1 or more");
+    settings_ = SettingsFor(reference.is_none() ? nullptr : &reference.cast<const Reference&>(),
+                            std::move(species));
+    if (threads) settings_.threads = static_cast<unsigned>(*threads);
+  }
+
+  /// The designs of a chunk whose first record has the given index, in input order: a Design
+  /// for each designed record, a DesignError for each other, and how many of those.
+  py::tuple Design(const py::list& chunk, std::size_t first_index) {
+    Read(chunk, first_index);
+    if (settings_.names == nullptr && reference_.is_none() &&
+        std::any_of(records_.begin(), records_.end(),
+                    [](const SequenceRecord& record) { return LooksLikeMirnaName(record.text); })) {
+      settings_.names = DefaultNames();
+    }
+    outcomes_.resize(std::max(outcomes_.size(), records_.size()));
+    {
+      py::gil_scoped_release unlocked;
+      DesignRecords(records_, settings_, std::span(outcomes_.data(), records_.size()));
+    }
+
+    py::list results(records_.size());
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      DesignOutcome& outcome = outcomes_[i];
+      if (outcome.error.empty()) {
+        results[i] = py::cast(DesignValue(std::move(outcome.name), outcome.design,
+                                          std::move(outcome.cross_reactivity),
+                                          settings_.specificity != nullptr));
+        continue;
+      }
+      ++failed;
+      const SequenceRecord& record = records_[i];
+      const std::size_t index = first_index + i;
+      const std::string message = "record " + std::to_string(index) +
+                                  (record.name.empty() ? "" : " (" + record.name + ")") + ": " +
+                                  outcome.error;
+      const py::object error = ErrorOf(outcome, message);
+      error.attr("index") = index;
+      results[i] = ErrorsClass("DesignError")(
+          index, record.name.empty() ? py::object(py::none()) : py::object(py::str(record.name)),
+          record.text, error);
+    }
+    return py::make_tuple(std::move(results), failed);
+  }
+
+ private:
+  /// A record is a sequence or a name, or a (name, sequence) pair.
+  void Read(const py::list& chunk, std::size_t first_index) {
+    records_.resize(chunk.size());
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      const py::handle item = chunk[i];
+      SequenceRecord& record = records_[i];
+      record.name.clear();
+      if (py::isinstance<py::str>(item)) {
+        record.text = item.cast<std::string>();
+        continue;
+      }
+      if (PyTuple_Check(item.ptr()) && PyTuple_GET_SIZE(item.ptr()) == 2) {
+        const py::handle name = PyTuple_GET_ITEM(item.ptr(), 0);
+        const py::handle text = PyTuple_GET_ITEM(item.ptr(), 1);
+        if (py::isinstance<py::str>(text) && (name.is_none() || py::isinstance<py::str>(name))) {
+          if (!name.is_none()) record.name = name.cast<std::string>();
+          record.text = text.cast<std::string>();
+          continue;
+        }
+      }
+      throw py::type_error("record " + std::to_string(first_index + i) +
+                           ": expected a sequence or a (name, sequence) pair of str, not " +
+                           std::string(py::repr(item)));
+    }
+  }
+
+  py::object reference_;  ///< kept alive while its set is in use
+  RecordDesignSettings settings_;
+  std::vector<SequenceRecord> records_;
+  std::vector<DesignOutcome> outcomes_;
+};
+
+}  // namespace
+
+py::object RunTimeErrorOf(const RunTimeError& error, const std::string& message) {
+  return ErrorsClass("RunTimeError")(message, error.Number(), error.Description());
+}
+
+void BindRecordDesigns(py::module_& module) {
+  module.def("design", &DesignOne, py::arg("sequence"), py::pos_only(), py::kw_only(),
+             py::arg("name") = py::none(), py::arg("reference") = py::none(),
+             py::arg("species") = "hsa", "Designs the assay of one microRNA.");
+
+  py::class_<Batch>(module, "Batch")
+      .def(py::init<const py::object&, std::string, std::optional<long>>(), py::arg("reference"),
+           py::arg("species"), py::arg("threads"))
+      .def("design", &Batch::Design, py::arg("chunk"), py::arg("first_index"));
+}
+
+}  // namespace loopwright::python

@@ -1,0 +1,118 @@
+#include "python/reference.h"
+
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+
+#include "python/design_value.h"
+#include "python/python_text.h"
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+namespace {
+
+/// Reads a reference set; a file that is not one raises ValueError, naming the line.
+ReferenceSet ReadSet(const std::string& path) {
+  try {
+    return ReferenceSet::ReadFile(path);
+  } catch (const std::runtime_error& error) {
+    throw py::value_error(error.what());
+  }
+}
+
+Reference Load(const std::optional<std::filesystem::path>& given) {
+  const std::string path = given ? given->string() : DefaultReferencePath();
+  if (!std::filesystem::exists(path)) {
+    PyErr_SetObject(PyExc_FileNotFoundError,
+                    py::make_tuple(ENOENT, std::strerror(ENOENT), path).ptr());
+    throw py::error_already_set();
+  }
+  py::gil_scoped_release unlocked;
+  return {path, ReadSet(path)};
+}
+
+const ReferenceMirna& Lookup(const Reference& reference, std::string_view name) {
+  const ReferenceMirna* entry = reference.set.Find(name);
+  if (entry == nullptr) throw py::key_error(UnknownNameMessage(reference.set, name));
+  return *entry;
+}
+
+}  // namespace
+
+const ReferenceSet* DefaultNames() {
+  static const std::optional<ReferenceSet> names = []() -> std::optional<ReferenceSet> {
+    const std::string path = DefaultReferencePath();
+    if (!std::filesystem::exists(path)) return std::nullopt;
+    // Read with the interpreter lock held: a thread waiting for this initialisation holds it.
+    return ReadSet(path);
+  }();
+  return names ? &*names : nullptr;
+}
+
+void BindReference(py::module_& module) {
+  py::class_<ReferenceMirna>(module, "ReferenceEntry", "A mature microRNA of a reference set.")
+      .def_property_readonly("name",
+                             [](const ReferenceMirna& entry) { return ToPython(entry.name); })
+      .def_property_readonly("species",
+                             [](const ReferenceMirna& entry) { return ToPython(entry.species); })
+      .def_property_readonly("sequence",
+                             [](const ReferenceMirna& entry) { return ToPython(entry.sequence); })
+      .def("__eq__",
+           [](const ReferenceMirna& entry, const py::object& other) -> py::object {
+             if (!py::isinstance<ReferenceMirna>(other)) {
+               return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+             }
+             const auto& that = other.cast<const ReferenceMirna&>();
+             return py::bool_(entry.name == that.name && entry.sequence == that.sequence);
+           })
+      .def("__hash__", [](const ReferenceMirna& entry) { return py::hash(ToPython(entry.name)); })
+      .def("__repr__", [](const ReferenceMirna& entry) {
+        return "ReferenceEntry(name=" + std::string(py::repr(ToPython(entry.name))) +
+               ", sequence='" + ToUtf8(entry.sequence) + "')";
+      });
+
+  py::class_<Reference>(module, "Reference", "A reference set of mature microRNAs.")
+      .def_static("load", &Load, py::arg("path") = py::none())
+      .def_property_readonly("path",
+                             [](const Reference& reference) { return ToPython(reference.path); })
+      .def("lookup", &Lookup, py::arg("name"), py::return_value_policy::reference_internal)
+      .def(
+          "nearest_names",
+          [](const Reference& reference, std::string_view name, std::size_t count) {
+            return reference.set.NearestNames(name, count);
+          },
+          py::arg("name"), py::arg("count") = 3)
+      .def(
+          "cross_reactivity",
+          [](const Reference& reference, const DesignValue& design, const std::string& species) {
+            thread_local DesignOutcome outcome;
+            design.CopyTo(outcome);
+            return RecordCrossReactivity(reference.set, species, design.Name(), outcome.design);
+          },
+          py::arg("design"), py::arg("species") = "hsa")
+      .def("__len__", [](const Reference& reference) { return reference.set.Entries().size(); })
+      .def("__contains__",
+           [](const Reference& reference, std::string_view name) {
+             return reference.set.Find(name) != nullptr;
+           })
+      .def(
+          "__iter__",
+          [](const Reference& reference) {
+            return py::make_iterator(reference.set.Entries().begin(),
+                                     reference.set.Entries().end());
+          },
+          py::keep_alive<0, 1>())
+      .def("__repr__", [](const Reference& reference) {
+        return "Reference(" + std::string(py::repr(py::str(reference.path))) + ", " +
+               std::to_string(reference.set.Entries().size()) + " microRNAs)";
+      });
+}
+
+}  // namespace loopwright::python

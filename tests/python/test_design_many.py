@@ -1,0 +1,175 @@
+"""design_many(): the same designs as design() and the command line, in input order, streamed
+chunk by chunk with the interpreter lock released; bad records raised, skipped or collected."""
+import json
+import sys
+import threading
+import time
+
+import pytest
+
+import loopwright
+from conftest import random_mirnas, run_cli, write_fasta
+
+CHUNK = 4096
+
+
+def mixed_records(count, seed):
+    """Random microRNAs of 6-40 letters, every third named, some in DNA or lower-case letters."""
+    records = []
+    for i, mirna in enumerate(random_mirnas(count, seed)):
+        if i % 5 == 1:
+            mirna = mirna.replace("U", "T")
+        if i % 7 == 2:
+            mirna = mirna.lower()
+        records.append((f"r{i}", mirna) if i % 3 == 0 else mirna)
+    return records
+
+
+def one_by_one(records, **settings):
+    return [loopwright.design(r[1], name=r[0], **settings) if isinstance(r, tuple)
+            else loopwright.design(r, **settings) for r in records]
+
+
+def test_design_many_equals_designs_one_by_one():
+    records = mixed_records(3000, seed=21)
+    expected = one_by_one(records)
+    assert list(loopwright.design_many(records)) == expected
+    assert list(loopwright.design_many(iter(records), threads=1)) == expected
+    assert [d.name for d in expected[:4]] == ["r0", None, None, "r3"]
+
+
+def test_design_many_equals_the_command_lines_json(tmp_path):
+    records = [(f"m{i}", mirna) for i, mirna in enumerate(random_mirnas(3000, seed=22))]
+    fasta = write_fasta(tmp_path / "panel.fa", records)
+    lines = run_cli("-f", "json", "-i", fasta).stdout.splitlines()
+    assert [d.to_dict() for d in loopwright.design_many(records)] == [json.loads(l) for l in lines]
+
+
+BAD_RECORDS = ["UAGCUUAUCAGACUGAUGUUGA", ("bad", "UAGCXU"), "A" * 32723, "ACGUACGUAC"]
+
+
+def test_errors_raise_after_the_designs_before_the_bad_record():
+    designed = []
+    with pytest.raises(ValueError) as raised:
+        for design in loopwright.design_many(BAD_RECORDS):
+            designed.append(design)
+    assert designed == [loopwright.design(BAD_RECORDS[0])]
+    assert str(raised.value) == "record 1 (bad): invalid character 'X' at position 5"
+    assert raised.value.index == 1
+    assert not isinstance(raised.value, loopwright.RunTimeError)
+
+    with pytest.raises(loopwright.RunTimeError) as raised:
+        list(loopwright.design_many(BAD_RECORDS[2:]))
+    assert (raised.value.number, raised.value.description, raised.value.index) == (6, "Overflow", 0)
+    assert str(raised.value) == "record 0: run-time error 6: Overflow"
+
+
+def test_errors_skip_and_collect():
+    good = [loopwright.design(BAD_RECORDS[0]), loopwright.design(BAD_RECORDS[3])]
+    assert list(loopwright.design_many(BAD_RECORDS, errors="skip")) == good
+
+    collected = list(loopwright.design_many(BAD_RECORDS, errors="collect"))
+    assert [collected[0], collected[3]] == good
+    refused, failed = collected[1], collected[2]
+    assert (refused.index, refused.name, refused.sequence) == (1, "bad", "UAGCXU")
+    assert str(refused.error) == "record 1 (bad): invalid character 'X' at position 5"
+    assert (failed.index, failed.name, failed.sequence) == (2, None, "A" * 32723)
+    assert (failed.error.number, failed.error.description) == (6, "Overflow")
+
+
+def test_error_indices_count_across_chunks():
+    records = random_mirnas(2 * CHUNK + 10, seed=23)
+    for bad in (5, CHUNK + 3, 2 * CHUNK + 9):
+        records[bad] = "ACG"
+    results = list(loopwright.design_many(records, errors="collect"))
+    assert len(results) == len(records)
+    errors = [r for r in results if isinstance(r, loopwright.DesignError)]
+    assert [e.index for e in errors] == [5, CHUNK + 3, 2 * CHUNK + 9]
+    assert all(results[e.index] is e for e in errors)
+    without_first = records[:5] + records[6:]
+    with pytest.raises(ValueError, match=f"^record {CHUNK + 2}: too short"):
+        list(loopwright.design_many(without_first))
+
+
+def test_records_that_are_not_sequences_raise_type_error_whatever_errors_says():
+    for record in (42, ("a", "ACGUACGU", "x"), (1, "ACGUACGU"), ["name", "ACGUACGU"], b"ACGUACGU"):
+        with pytest.raises(TypeError, match="^record 1: expected a sequence or a"):
+            list(loopwright.design_many(["ACGUACGU", record], errors="skip"))
+
+
+def test_settings_are_checked_when_called():
+    for settings, error in (({"errors": "ignore"}, ValueError), ({"threads": 0}, ValueError),
+                            ({"reference": "hsa.fa"}, TypeError), ({"progress": "yes"}, TypeError)):
+        with pytest.raises(error):
+            loopwright.design_many(["ACGUACGU"], **settings)
+
+
+def test_records_are_taken_chunk_by_chunk():
+    taken = 0
+
+    def records():
+        nonlocal taken
+        for mirna in random_mirnas(3 * CHUNK, seed=24):
+            taken += 1
+            yield mirna
+
+    designs = loopwright.design_many(records())
+    next(designs)
+    assert taken == CHUNK
+    assert sum(1 for _ in designs) == 3 * CHUNK - 1
+
+
+def test_progress_is_reported_after_each_chunk(capsys):
+    records = random_mirnas(2 * CHUNK + 100, seed=25)
+    calls = []
+    list(loopwright.design_many(records, progress=lambda done, total: calls.append((done, total))))
+    assert calls == [(CHUNK, len(records)), (2 * CHUNK, len(records)), (len(records), len(records))]
+
+    calls.clear()
+    list(loopwright.design_many(iter(records[:100]), progress=lambda *call: calls.append(call)))
+    assert calls == [(100, None)]
+
+    for given, shown in ((records, f"{len(records):,} of {len(records):,} (100 %)"),
+                         (iter(records), f"{len(records):,}")):
+        list(loopwright.design_many(given, progress=True))
+        line = capsys.readouterr().err.split("\r")[-1]
+        assert line.startswith(f"loopwright: {shown} designed, ") and line.endswith("/s\n")
+
+
+def test_names_are_looked_up_and_checked_against_the_reference(small_reference):
+    reference = loopwright.Reference.load(small_reference)
+    records = ["hsa-let-7a-5p", ("mine", "UAGCUUAUCAGACUGAUGUUGA"), "HSA-MIR-21-5P"]
+    designs = list(loopwright.design_many(records, reference=reference))
+    assert designs == one_by_one(records, reference=reference)
+    assert [d.name for d in designs] == ["hsa-let-7a-5p", "mine", "hsa-miR-21-5p"]
+    assert [[hit.name for hit in d.specificity] for d in designs] == \
+        [["hsa-let-7f-5p", "hsa-let-7e-5p"], ["hsa-miR-21-5p"], []]
+
+
+def test_other_python_threads_run_while_chunks_are_designed():
+    # With switching between threads left to the threads themselves, the counting thread runs
+    # only while the designing thread has let go of the interpreter lock.
+    records = random_mirnas(20 * CHUNK, seed=26)
+    counted = 0
+    stop = threading.Event()
+
+    def count():
+        nonlocal counted
+        while not stop.is_set():
+            counted += 1
+            time.sleep(0)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(100)
+    counter = threading.Thread(target=count)
+    try:
+        counter.start()
+        before = counted
+        designed = sum(1 for _ in loopwright.design_many(records))
+        during = counted - before
+    finally:
+        stop.set()
+        counter.join()
+        sys.setswitchinterval(interval)
+    assert designed == len(records)
+    assert during > 100
