@@ -13,25 +13,25 @@ namespace {
 
 /// Below this many records per core a span is designed on fewer threads.
 constexpr std::size_t RecordsPerThread = 64;
-/// The sequence a record stands for: the record itself, or the reference entry it names.
-MirnaSequence RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
-                             DesignOutcome& outcome) {
-  MirnaSequence mirna = ReadMirnaSequence(record.text);
-  if (mirna.error.empty() || !LooksLikeMirnaName(record.text)) return mirna;
+/// Reads the sequence a record stands for: the record itself, or the reference entry it names.
+void RecordSequence(const SequenceRecord& record, const RecordDesignSettings& settings,
+                    DesignOutcome& outcome, MirnaSequence& mirna) {
+  ReadMirnaSequence(record.text, mirna);
+  if (mirna.error.empty() || !LooksLikeMirnaName(record.text)) return;
   if (settings.names == nullptr) {
     mirna.error = "'" + record.text +
                   "' looks like a microRNA name, but there is no reference set to look it up "
                   "in: " +
                   std::string(settings.missing_names_hint);
-    return mirna;
+    return;
   }
   const ReferenceMirna* entry = settings.names->Find(record.text);
   if (entry == nullptr) {
     mirna.error = UnknownNameMessage(*settings.names, record.text);
-    return mirna;
+    return;
   }
   if (outcome.name.empty()) outcome.name = entry->name;
-  return ReadMirnaSequence(ToUtf8(entry->sequence));
+  ReadMirnaSequence(ToUtf8(entry->sequence), mirna);
 }
 
 }  // namespace
@@ -43,14 +43,19 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
   outcome.specificity_checked = settings.specificity != nullptr;
-  const MirnaSequence mirna = RecordSequence(record, settings, outcome);
+  if (!record.error.empty()) {
+    outcome.error = record.error;
+    return;
+  }
+  // One sequence and one workspace per thread: they keep their storage from design to design.
+  thread_local MirnaSequence mirna;
+  thread_local DesignWorkspace workspace;
+  RecordSequence(record, settings, outcome, mirna);
   if (!mirna.error.empty()) {
     outcome.error = mirna.error;
     return;
   }
 
-  // One workspace per thread: its fields keep their storage from design to design.
-  thread_local DesignWorkspace workspace;
   try {
     DesignPrimers(workspace, mirna.sequence, DefaultStemLoop, outcome.design);
   } catch (const RunTimeError& error) {
@@ -63,6 +68,20 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   if (settings.specificity != nullptr) {
     outcome.cross_reactivity = RecordCrossReactivity(*settings.specificity, settings.species,
                                                      outcome.name, outcome.design);
+  }
+}
+
+void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSettings& settings,
+                         DesignOutcome& outcome,
+                         const std::function<void(DesignOutcome&)>& finish) {
+  // Whatever goes wrong with one record is that record's error; the others go on.
+  try {
+    DesignRecord(record, settings, outcome);
+    if (finish && outcome.error.empty()) finish(outcome);
+  } catch (const std::exception& error) {
+    outcome.error = error.what();
+  } catch (...) {
+    outcome.error = "an unexpected error";
   }
 }
 
@@ -81,15 +100,8 @@ void DesignRecords(std::span<const SequenceRecord> records, const RecordDesignSe
                    const std::function<void(DesignOutcome&)>& finish) {
   const std::size_t count = std::min(records.size(), outcomes.size());
   const auto design_range = [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      // Whatever goes wrong with one record is that record's error; the others go on.
-      try {
-        DesignRecord(records[i], settings, outcomes[i]);
-        if (finish && outcomes[i].error.empty()) finish(outcomes[i]);
-      } catch (const std::exception& error) {
-        outcomes[i].error = error.what();
-      }
-    }
+    for (std::size_t i = first; i < last; ++i)
+      DesignRecordGuarded(records[i], settings, outcomes[i], finish);
   };
   const unsigned cores =
       settings.threads > 0 ? settings.threads : std::max(1u, std::thread::hardware_concurrency());

@@ -17,9 +17,10 @@ namespace loopwright {
 
 /// One sequence as it was read, with where it came from.
 struct SequenceRecord {
-  std::string name;    ///< the FASTA name or the table's name column; empty otherwise
-  std::string origin;  ///< where it was read, for messages: "input.fa, line 3"
-  std::string text;    ///< a sequence or a microRNA name, as read (UTF-8)
+  std::string name;     ///< the FASTA name or the table's name column; empty otherwise
+  std::string origin;   ///< where it was read, for messages: "input.fa, line 3"
+  std::string text;     ///< a sequence or a microRNA name, as read (UTF-8)
+  std::string error{};  ///< why the record was refused as it was read; empty otherwise
 };
 
 /// What designing records needs besides the records.
@@ -51,10 +52,16 @@ struct DesignOutcome {
 };
 
 /// Designs one record: reads its sequence (or looks up its name), designs it, renders the
-/// report and checks cross-reactivity as the settings ask. Refusals and run-time errors go
-/// to the outcome's error.
+/// report and checks cross-reactivity as the settings ask. Refusals (the reader's among
+/// them) and run-time errors go to the outcome's error.
 void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& settings,
                   DesignOutcome& outcome);
+
+/// Designs one record as DesignRecord does and runs `finish` after a successful design.
+/// Whatever goes wrong with the record, an exception included, is its outcome's error.
+void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSettings& settings,
+                         DesignOutcome& outcome,
+                         const std::function<void(DesignOutcome&)>& finish = {});
 
 /// The microRNAs of the reference set that a designed record's primers would likely also
 /// detect: those of its own species (its entry's, or `species` when it has none), leaving

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "design/primer_design.h"
@@ -28,18 +27,15 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
   return row[b.size()];
 }
 
-[[noreturn]] void Malformed(const std::string& source, long line, const std::string& why) {
-  throw std::runtime_error(source + ", line " + std::to_string(line) + ": " + why);
-}
-
 }  // namespace
 
 std::string SpeciesOf(std::string_view name) { return std::string(name.substr(0, name.find('-'))); }
 
 std::string UnknownNameMessage(const ReferenceSet& reference, std::string_view name) {
-  std::string message = "unknown microRNA name '" + std::string(name) + "'; nearest: ";
+  std::string message = "unknown microRNA name '" + std::string(name) + "'";
   const std::vector<std::string> nearest = reference.NearestNames(name, SuggestedNames);
-  for (std::size_t i = 0; i < nearest.size(); ++i) message += (i > 0 ? ", " : "") + nearest[i];
+  for (std::size_t i = 0; i < nearest.size(); ++i)
+    message += (i > 0 ? ", " : "; nearest: ") + nearest[i];
   return message;
 }
 
@@ -51,21 +47,25 @@ std::string DefaultReferencePath() {
 }
 
 ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name) {
+  return Read(TextLines(in, source_name));
+}
+
+ReferenceSet ReferenceSet::ReadFile(const std::string& path) {
+  return Read(TextLines::OpenFile(path, path));
+}
+
+ReferenceSet ReferenceSet::Read(TextLines lines) {
   ReferenceSet set;
-  std::string line;
-  long line_number = 0;
-  while (std::getline(in, line)) {
-    ++line_number;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    if (line.front() == '>') {
-      const std::string name = line.substr(1, line.find_first_of(" \t") - 1);
-      if (name.empty()) Malformed(source_name, line_number, "a header without a name");
-      set.entries_.push_back({name, SpeciesOf(name), Text()});
+  while (const std::optional<std::string_view> line = lines.Next()) {
+    if (line->empty()) continue;
+    if (line->front() == '>') {
+      const std::string_view name = line->substr(1, line->find_first_of(" \t") - 1);
+      if (name.empty()) lines.Fail("a header without a name");
+      set.entries_.push_back({std::string(name), SpeciesOf(name), Text()});
       continue;
     }
-    if (set.entries_.empty()) Malformed(source_name, line_number, "sequence before any header");
-    for (char c : line) {
+    if (set.entries_.empty()) lines.Fail("sequence before any header");
+    for (char c : *line) {
       switch (c) {
         case 'A':
         case 'a': set.entries_.back().sequence.push_back(u'A'); break;
@@ -79,17 +79,19 @@ ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name
         case 't': set.entries_.back().sequence.push_back(u'U'); break;
         case ' ':
         case '\t': break;
-        default: Malformed(source_name, line_number, "not a nucleotide sequence");
+        default: lines.Fail("not a nucleotide sequence");
       }
     }
   }
-  if (in.bad()) throw std::runtime_error("cannot read " + source_name);
-  if (set.entries_.empty()) throw std::runtime_error(source_name + ": no microRNAs in it");
+  if (set.entries_.empty()) throw InputError(lines.SourceName() + ": no microRNAs in it");
 
   for (std::size_t i = 0; i < set.entries_.size(); ++i) {
     const ReferenceMirna& entry = set.entries_[i];
     set.by_name_.emplace(entry.name, i);
-    set.by_folded_name_.emplace(Folded(entry.name), i);
+    std::string folded = Folded(entry.name);
+    set.by_folded_name_.emplace(folded, i);
+    set.by_species_and_length_[{Folded(entry.species), folded.size()}].push_back(i);
+    set.sorted_folded_names_.emplace_back(std::move(folded), i);
     if (entry.sequence.size() >= AnchorLength) {
       set.by_ending_[entry.sequence.substr(entry.sequence.size() - AnchorLength)].push_back(i);
     }
@@ -98,13 +100,8 @@ ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name
       set.by_shortened_[entry.sequence.substr(0, entry.sequence.size() - shorter)].push_back(i);
     }
   }
+  std::sort(set.sorted_folded_names_.begin(), set.sorted_folded_names_.end());
   return set;
-}
-
-ReferenceSet ReferenceSet::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  return Read(in, path);
 }
 
 const ReferenceMirna* ReferenceSet::Find(std::string_view name) const {
@@ -115,24 +112,62 @@ const ReferenceMirna* ReferenceSet::Find(std::string_view name) const {
   return folded == by_folded_name_.end() ? nullptr : &entries_[folded->second];
 }
 
+const std::string* ReferenceSet::FindSpecies(std::string_view species) const {
+  const std::string wanted = Folded(species);
+  for (const ReferenceMirna& entry : entries_) {
+    if (entry.species.size() == wanted.size() && Folded(entry.species) == wanted) {
+      return &entry.species;
+    }
+  }
+  return nullptr;
+}
+
 std::vector<std::string> ReferenceSet::NearestNames(std::string_view name,
                                                     std::size_t count) const {
-  // Names that go on from the one given (hsa-miR-21 → hsa-miR-21-5p) come first.
-  const std::string wanted = Folded(name);
+  // Names that go on from the one given (hsa-miR-21 → hsa-miR-21-5p) come first, then names
+  // of the same species and about the same length by their edit distance. Each kind is
+  // looked at in a bounded number of entries, so the cost does not grow with the set.
+  const std::string wanted = Folded(name.substr(0, MaxComparedLength));
   std::vector<std::pair<std::size_t, const std::string*>> ranked;
-  ranked.reserve(entries_.size());
-  for (const ReferenceMirna& entry : entries_) {
-    const std::string folded = Folded(entry.name);
-    std::size_t rank = 2000 + EditDistance(wanted, folded);
-    if (folded.starts_with(wanted)) {
-      const bool whole_part = folded.size() == wanted.size() || folded[wanted.size()] == '-';
-      rank = (whole_part ? 0 : 1000) + folded.size() - wanted.size();
-    }
-    ranked.emplace_back(rank, &entry.name);
+
+  auto continuation = std::lower_bound(sorted_folded_names_.begin(), sorted_folded_names_.end(),
+                                       std::pair<std::string, std::size_t>(wanted, 0));
+  for (std::size_t looked = 0;
+       continuation != sorted_folded_names_.end() && looked < MaxComparedEntries &&
+       continuation->first.starts_with(wanted);
+       ++continuation, ++looked) {
+    const std::string& folded = continuation->first;
+    const bool whole_part = folded.size() == wanted.size() || folded[wanted.size()] == '-';
+    ranked.emplace_back((whole_part ? 0 : 1000) + folded.size() - wanted.size(),
+                        &entries_[continuation->second].name);
   }
+
+  // A name whose length differs by d is at least d edits away: lengths are taken nearest
+  // first until enough names are closer than the next length could be.
+  const std::string species = SpeciesOf(wanted);
+  std::size_t looked = 0;
+  const auto compare_length = [&](std::size_t length) {
+    const auto bucket = by_species_and_length_.find({species, length});
+    if (bucket == by_species_and_length_.end()) return;
+    for (std::size_t index : bucket->second) {
+      if (looked == MaxComparedEntries) return;
+      ++looked;
+      const std::string folded = Folded(entries_[index].name);
+      if (folded.starts_with(wanted)) continue;  // ranked above as a continuation
+      ranked.emplace_back(2000 + EditDistance(wanted, folded), &entries_[index].name);
+    }
+  };
+  for (std::size_t d = 0; d <= MaxComparedLength && looked < MaxComparedEntries; ++d) {
+    const auto closer = std::count_if(ranked.begin(), ranked.end(),
+                                      [d](const auto& name) { return name.first < 2000 + d; });
+    if (static_cast<std::size_t>(closer) >= count) break;
+    if (d <= wanted.size()) compare_length(wanted.size() - d);
+    if (d > 0) compare_length(wanted.size() + d);
+  }
+
   count = std::min(count, ranked.size());
-  std::partial_sort(ranked.begin(), ranked.begin() + count, ranked.end(),
-                    [](const auto& a, const auto& b) {
+  std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count),
+                    ranked.end(), [](const auto& a, const auto& b) {
                       return a.first != b.first ? a.first < b.first : *a.second < *b.second;
                     });
   std::vector<std::string> names;

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <istream>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "batch/text_lines.h"
 #include "core/text.h"
 
 namespace loopwright {
@@ -22,16 +24,21 @@ struct ReferenceMirna {
 /// letters, any number of species), found by name or by their 3'-end letters.
 class ReferenceSet {
  public:
-  /// Reads the set; throws std::runtime_error naming the source and line when it is not
-  /// such a file.
+  /// Reads the set as TextLines reads text; throws InputError (a std::runtime_error) naming
+  /// the source and line when it is not such a file, or the system's reason when it cannot
+  /// be read.
+  static ReferenceSet Read(TextLines lines);
   static ReferenceSet Read(std::istream& in, const std::string& source_name);
   static ReferenceSet ReadFile(const std::string& path);
 
   const std::vector<ReferenceMirna>& Entries() const { return entries_; }
   /// The entry of that name, matched exactly or else letter case aside; null when none.
   const ReferenceMirna* Find(std::string_view name) const;
-  /// Up to `count` names closest to the given one, nearest first.
+  /// Up to `count` names closest to the given one, nearest first: names that go on from it,
+  /// then names of its species by edit distance. Looks at a bounded number of entries.
   std::vector<std::string> NearestNames(std::string_view name, std::size_t count) const;
+  /// The species as the set spells it, letter case aside; null when no entry has it.
+  const std::string* FindSpecies(std::string_view species) const;
   /// Indices of the entries whose last letters equal the given ones (AnchorLength letters).
   const std::vector<std::size_t>& EndingWith(TextView last_letters) const;
   /// Indices of the entries of exactly this sequence.
@@ -40,10 +47,17 @@ class ReferenceSet {
   const std::vector<std::size_t>& Extending(TextView sequence) const;
 
  private:
+  /// NearestNames compares at most this many letters of a name, with at most this many
+  /// entries of each kind.
+  static constexpr std::size_t MaxComparedLength = 64;
+  static constexpr std::size_t MaxComparedEntries = 4096;
+
   std::vector<ReferenceMirna> entries_;
   std::unordered_map<std::string, std::size_t> by_name_;
   std::unordered_map<std::string, std::size_t> by_folded_name_;
   std::unordered_map<Text, std::vector<std::size_t>> by_ending_;
+  std::vector<std::pair<std::string, std::size_t>> sorted_folded_names_;
+  std::map<std::pair<std::string, std::size_t>, std::vector<std::size_t>> by_species_and_length_;
   std::unordered_map<Text, std::vector<std::size_t>> by_sequence_;
   std::unordered_map<Text, std::vector<std::size_t>>
       by_shortened_;  ///< without 1 or 2 last letters

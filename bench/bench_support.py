@@ -4,11 +4,12 @@ import subprocess
 import sys
 
 
-def timed(command, **kwargs):
-    """Runs a command under /usr/bin/time; returns (completed process, seconds, peak KiB)."""
+def timed(command, check=True, **kwargs):
+    """Runs a command under /usr/bin/time; returns (completed process, seconds, peak KiB). A
+    failure ends the script unless `check` is false."""
     run = subprocess.run(["/usr/bin/time", "-f", "%e %M", *command], capture_output=True,
                          text=True, **kwargs)
-    if run.returncode != 0:
+    if check and run.returncode != 0:
         sys.exit(f"{command[0]} failed:\n{run.stderr}")
     seconds, peak = run.stderr.strip().splitlines()[-1].split()
     return run, float(seconds), int(peak)

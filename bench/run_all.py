@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
-design, the command line's batch throughput and, where Xvfb can give it a screen, the window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+design, the command line's batch throughput (xlsx beside the xlsx library's own time for the
+same cells), its memory on long records and its suggestions for unknown names in a large
+reference set, where Xvfb can give it a screen the window, and the Python module where it is
+built. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
+import random
 import re
 import shutil
 import subprocess
@@ -32,17 +36,58 @@ for name, label in (("BM_CalcTm22mer_median", "CalcTm of a 22-mer"),
     rows.append([label, f"{results[name]['real_time']:.0f} ns", "", "median of 5 runs",
                  f"{peak / 1024:.0f} MiB"])
 
-# The command line on large batches.
+# The command line on large batches: JSON, TSV, and xlsx beside the xlsx library alone writing
+# the same cells (its floor); records of 32,000 letters, whose designs are large, for memory;
+# unknown names in a large reference set, whose suggestions must not grow with it.
 with tempfile.TemporaryDirectory() as folder:
+    folder = Path(folder)
     cli = str(build / "cli/loopwright-cli")
-    for records, form in ((100_000, "json"), (1_000_000, "tsv")):
-        fasta = Path(folder) / f"{records}.fa"
-        random_fasta(fasta, records)
-        output = Path(folder) / f"designs.{form}"
-        _, seconds, peak = timed([cli, "--format", form, "--input", str(fasta), "-o", str(output)])
-        rows.append([f"loopwright-cli, {records:,} designs to {form}", f"{seconds:.2f} s",
-                     f"{records / seconds:,.0f} designs/s", f"{os.cpu_count()} cores",
-                     f"{peak / 1024:.0f} MiB"])
+    fasta = folder / "1000000.fa"
+    random_fasta(fasta, 1_000_000)
+    for records, form in ((100_000, "json"), (1_000_000, "tsv"), (1_000_000, "xlsx")):
+        source = fasta
+        if records < 1_000_000:
+            source = folder / f"{records}.fa"
+            with open(fasta) as whole, open(source, "w") as part:
+                part.writelines(line for _, line in zip(range(2 * records), whole))
+        output = folder / f"designs.{form}"
+        command = [cli, "--format", form, "--input", str(source), "-o", str(output)]
+        _, seconds, peak = timed(command)
+        other = f"{records / seconds:,.0f} designs/s"
+        if form == "xlsx":
+            # Twice each, taking turns, the better of two: other work on the two cores
+            # weighs on one run more than on the other.
+            floor_command = [str(build / "bench/loopwright_xlsx_floor"),
+                             str(folder / "designs.tsv"), str(folder / "floor.xlsx")]
+            floor = float(timed(floor_command)[0].stdout)
+            seconds = min(seconds, timed(command)[1])
+            floor = min(floor, float(timed(floor_command)[0].stdout))
+            other = f"xlsx library alone {floor:.2f} s ({seconds / floor:.2f}x)"
+        rows.append([f"loopwright-cli, {records:,} designs to {form}", f"{seconds:.2f} s", other,
+                     f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
+
+    long_records = folder / "long.fa"
+    random.seed(5)
+    with open(long_records, "w") as out:
+        for i in range(4096):
+            out.write(f">l{i}\n" + "".join(random.choices("ACGU", k=32_000)) + "\n")
+    _, seconds, peak = timed([cli, "--format", "json", "--input", str(long_records),
+                              "-o", "/dev/null"])
+    rows.append(["loopwright-cli, 4,096 designs of 32,000 letters to json", f"{seconds:.2f} s",
+                 "1.2 GB of output", f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
+
+    reference = folder / "mature.fa"
+    random.seed(9)
+    with open(reference, "w") as out:
+        for i in range(50_000):
+            out.write(f">s{i % 250}-miR-{i}-5p\n" + "".join(random.choices("ACGU", k=22)) + "\n")
+    names = folder / "names.txt"
+    names.write_text("".join(f"s{i % 250}-miR-{i}-3q\n" for i in range(10_000)))
+    _, seconds, peak = timed([cli, "--mirbase", str(reference), "--input", str(names),
+                              "-o", "/dev/null"], check=False)
+    rows.append(["loopwright-cli, 10,000 unknown names in 50,000 reference names",
+                 f"{seconds:.2f} s", f"{seconds / 10_000 * 1e6:.0f} µs per name with suggestions",
+                 f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
 
 # The window on a virtual 96-dpi X screen.
 window = build / "ui/loopwright"

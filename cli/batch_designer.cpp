@@ -1,58 +1,52 @@
 #include "cli/batch_designer.h"
 
-#include <algorithm>
-
+#include "batch/design_pipeline.h"
 #include "batch/mirna_sequence.h"
+#include "cli/messages.h"
 
 namespace loopwright {
 
-namespace {
+BatchDesigner::BatchDesigner(BatchSettings settings, DesignWriter& writer, ProgressLine& progress)
+    : settings_(std::move(settings)), writer_(writer), progress_(progress) {}
 
-constexpr std::size_t ChunkSize = 4096;
+void BatchDesigner::Run(const std::function<bool(SequenceRecord&)>& read) {
+  DesignPipeline pipeline(
+      [this](DesignOutcome& outcome) {
+        outcome.formatted.clear();
+        writer_.Format(outcome, outcome.formatted);
+      },
+      [this](const SequenceRecord& record, DesignOutcome& outcome) { Take(record, outcome); });
+  RecordDesignSettings& design_settings = pipeline.Settings();
+  design_settings.specificity = settings_.specificity;
+  design_settings.species = settings_.species;
+  design_settings.render_report = writer_.NeedsReport();
 
-}  // namespace
-
-BatchDesigner::BatchDesigner(BatchSettings settings, DesignWriter& writer, std::ostream& err)
-    : settings_(std::move(settings)), writer_(writer), err_(err) {
-  design_settings_.specificity = settings_.specificity;
-  design_settings_.species = settings_.species;
-  design_settings_.render_report = writer_.NeedsReport();
-  pending_.reserve(ChunkSize);
-  outcomes_.resize(ChunkSize);
-}
-
-void BatchDesigner::Add(SequenceRecord record) {
-  pending_.push_back(std::move(record));
-  if (pending_.size() == ChunkSize) Flush();
-}
-
-void BatchDesigner::Flush() {
-  if (design_settings_.names == nullptr && settings_.reference &&
-      std::any_of(pending_.begin(), pending_.end(),
-                  [](const SequenceRecord& record) { return LooksLikeMirnaName(record.text); })) {
-    design_settings_.names = settings_.reference();
-  }
-  const std::span<DesignOutcome> outcomes(outcomes_.data(), pending_.size());
-  DesignRecords(pending_, design_settings_, outcomes, [this](DesignOutcome& outcome) {
-    outcome.formatted.clear();
-    writer_.Format(outcome, outcome.formatted);
+  pipeline.Run([&](SequenceRecord& record) {
+    if (!read(record)) return false;
+    if (design_settings.names == nullptr && settings_.reference &&
+        LooksLikeMirnaName(record.text)) {
+      design_settings.names = settings_.reference();
+    }
+    return true;
   });
-  for (std::size_t i = 0; i < pending_.size(); ++i) Write(pending_[i], outcomes[i]);
-  pending_.clear();
 }
 
-void BatchDesigner::Write(const SequenceRecord& record, const DesignOutcome& outcome) {
+void BatchDesigner::Take(const SequenceRecord& record, const DesignOutcome& outcome) {
+  if (progress_.Due()) {
+    if (settings_.terminal_output != nullptr) settings_.terminal_output->Flush();
+    progress_.Show(designed_, failed_);
+  }
   if (!outcome.error.empty()) {
     ++failed_;
-    err_ << "loopwright-cli: ";
-    if (!record.name.empty())
-      err_ << record.name << " (" << record.origin << ")";
-    else
-      err_ << record.origin;
-    err_ << ": " << outcome.error << '\n';
+    progress_.Clear();
+    if (settings_.terminal_output != nullptr) settings_.terminal_output->Flush();
+    Complain(
+        (record.name.empty() ? record.origin : Excerpt(record.name) + " (" + record.origin + ")") +
+        ": " + outcome.error);
     return;
   }
   ++designed_;
+  if (settings_.terminal_output != nullptr) progress_.Clear();
   writer_.Write(outcome);
 }
 

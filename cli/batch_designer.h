@@ -1,12 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <ostream>
 #include <string>
-#include <vector>
 
 #include "batch/record_design.h"
 #include "cli/output_format.h"
+#include "cli/progress_line.h"
 
 namespace loopwright {
 
@@ -17,30 +17,31 @@ struct BatchSettings {
   /// Lists cross-reactive microRNAs from this reference set when set.
   const ReferenceSet* specificity = nullptr;
   std::string species;  ///< the species of unnamed designs for the cross-reactivity check
+  /// Standard output when the results go to the terminal the progress line is on; rows are
+  /// then never written while the progress line is shown.
+  OutputFile* terminal_output = nullptr;
 };
 
 /// Designs records and writes each result in input order through the writer; refusals and
-/// run-time errors go to the error stream. Records are taken in chunks that all cores design
-/// and format at once, so memory stays flat for inputs of any size.
+/// failures of single records go to standard error with where the record was read. Reading,
+/// designing on all cores and writing overlap (DesignPipeline), in bounded memory.
 class BatchDesigner {
  public:
-  BatchDesigner(BatchSettings settings, DesignWriter& writer, std::ostream& err);
+  BatchDesigner(BatchSettings settings, DesignWriter& writer, ProgressLine& progress);
 
-  void Add(SequenceRecord record);
-  /// Designs and writes what is still waiting.
-  void Flush();
+  /// Designs and writes every record `read` gives. The first failure to read or write stops
+  /// the batch and is thrown again here; records read before a failure to read are still
+  /// designed and written.
+  void Run(const std::function<bool(SequenceRecord&)>& read);
   std::uint64_t Designed() const { return designed_; }
   std::uint64_t Failed() const { return failed_; }
 
  private:
-  void Write(const SequenceRecord& record, const DesignOutcome& outcome);
+  void Take(const SequenceRecord& record, const DesignOutcome& outcome);
 
   BatchSettings settings_;
-  RecordDesignSettings design_settings_;
   DesignWriter& writer_;
-  std::ostream& err_;
-  std::vector<SequenceRecord> pending_;
-  std::vector<DesignOutcome> outcomes_;
+  ProgressLine& progress_;
   std::uint64_t designed_ = 0;
   std::uint64_t failed_ = 0;
 };

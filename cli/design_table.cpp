@@ -1,5 +1,7 @@
 #include "cli/design_table.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace loopwright {
@@ -7,18 +9,87 @@ namespace loopwright {
 namespace {
 
 /// The Tm target as the descriptions print it: 58, or 58.5 were it that.
-std::string TargetText() {
-  char text[16];
-  std::snprintf(text, sizeof text, "%g", TmTarget);
+const std::string& TargetText() {
+  static const std::string text = [] {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%g", TmTarget);
+    return std::string(digits);
+  }();
   return text;
 }
 
-/// "A/T" for the letters "AT".
-std::string TailName(const char16_t (&letters)[3]) {
-  return ToUtf8(TextView(letters, 1)) + '/' + ToUtf8(TextView(letters + 1, 1));
+void AppendNumber(std::string& out, std::size_t value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-std::string Nucleotides(std::size_t count) { return std::to_string(count) + " nt"; }
+/// Appends a text of the engine's. Its sequences and Tm texts are ASCII, which is UTF-8
+/// unit for unit; anything else goes through AppendUtf8.
+void AppendEngineText(std::string& out, TextView text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const narrow = out.data() + start;
+  const char16_t* const units = text.data();
+  char16_t all_units = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    all_units |= units[i];
+    narrow[i] = static_cast<char>(units[i]);
+  }
+  if (all_units >= 0x80) {
+    out.resize(start);
+    AppendUtf8(out, text);
+  }
+}
+
+void AppendNucleotides(std::string& out, std::size_t count) {
+  AppendNumber(out, count);
+  out += " nt";
+}
+
+/// "A/T tail " for the letters "AT".
+void AppendTailName(std::string& out, const char16_t (&letters)[3]) {
+  AppendUtf8(out, TextView(letters, 1));
+  out += '/';
+  AppendUtf8(out, TextView(letters + 1, 1));
+  out += " tail ";
+}
+
+void AppendForwardSearch(std::string& out, const ForwardSearch& search, TextView forward_primer) {
+  const auto n = static_cast<std::size_t>(search.region_length);
+  const auto k = static_cast<std::size_t>(search.first_success);
+  if (k > n) {
+    out += "Tm below ";
+    out += TargetText();
+    out += " up to the whole ";
+  } else if (k == n) {
+    out += "Tm ";
+    out += TargetText();
+    out += " only at the whole ";
+  } else {
+    out += "Tm ";
+    out += TargetText();
+    out += " at ";
+    AppendNumber(out, k);
+    out += " of ";
+  }
+  AppendNucleotides(out, n);
+
+  switch (search.outcome) {
+    case ForwardSearchOutcome::FoundAsIs: break;
+    case ForwardSearchOutcome::LastMinimumLength:
+      out += "; lengthened to ";
+      AppendNucleotides(out, MinPrimerLength);
+      break;
+    case ForwardSearchOutcome::AtTail:
+    case ForwardSearchOutcome::GcTail:
+      out += "; ";
+      AppendTailName(
+          out, search.outcome == ForwardSearchOutcome::AtTail ? AtTailLetters : GcTailLetters);
+      AppendUtf8(out, forward_primer.substr(0, search.tail_length));
+      break;
+    case ForwardSearchOutcome::WholeRegion: out += "; no tail"; break;
+  }
+}
 
 }  // namespace
 
@@ -30,30 +101,18 @@ const std::array<std::string_view, DesignColumnCount>& DesignTableHeader() {
   return header;
 }
 
-std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer) {
-  const int n = search.region_length;
-  const int k = search.first_success;
-  const std::string target = TargetText();
-  std::string found;
-  if (k > n)
-    found = "Tm below " + target + " up to the whole " + Nucleotides(n);
-  else if (k == n)
-    found = "Tm " + target + " only at the whole " + Nucleotides(n);
-  else
-    found = "Tm " + target + " at " + std::to_string(k) + " of " + Nucleotides(n);
-
-  const std::string tail = ToUtf8(forward_primer.substr(0, search.tail_length));
-  switch (search.outcome) {
-    case ForwardSearchOutcome::FoundAsIs: return found;
-    case ForwardSearchOutcome::LastMinimumLength:
-      return found + "; lengthened to " + Nucleotides(MinPrimerLength);
-    case ForwardSearchOutcome::AtTail:
-      return found + "; " + TailName(AtTailLetters) + " tail " + tail;
-    case ForwardSearchOutcome::GcTail:
-      return found + "; " + TailName(GcTailLetters) + " tail " + tail;
-    case ForwardSearchOutcome::WholeRegion: return found + "; no tail";
+ColumnKind KindOf(DesignColumn column) {
+  switch (column) {
+    case DesignColumn::Length:
+    case DesignColumn::ForwardTm:
+    case DesignColumn::ForwardLength:
+    case DesignColumn::ReverseTm: return ColumnKind::Number;
+    case DesignColumn::Name:
+    case DesignColumn::ForwardSearch:
+    case DesignColumn::CrossReactivity:
+    case DesignColumn::Count: return ColumnKind::Text;
+    default: return ColumnKind::Sequence;
   }
-  return found;
 }
 
 std::string JoinCrossReactivity(const std::vector<CrossReactivity>& cross_reactivity,
@@ -84,41 +143,55 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
     return value;
   };
   field(DesignColumn::Name) = outcome.name;
-  AppendUtf8(field(DesignColumn::Mirna), design.mirna);
-  field(DesignColumn::Length) = std::to_string(design.mirna.size());
-  AppendUtf8(field(DesignColumn::RtPrimer), design.rt_primer);
-  AppendUtf8(field(DesignColumn::ForwardPrimer), design.forward_primer);
-  AppendUtf8(field(DesignColumn::ForwardTm), design.forward_tm);
-  field(DesignColumn::ForwardLength) = std::to_string(design.forward_primer.size());
-  AppendUtf8(field(DesignColumn::ReversePrimer), design.reverse_primer);
-  AppendUtf8(field(DesignColumn::ReverseTm), design.reverse_tm);
-  AppendUtf8(field(DesignColumn::PcrTemplate), design.pcr_template);
-  field(DesignColumn::ForwardSearch) = DescribeForwardSearch(design.search, design.forward_primer);
-  field(DesignColumn::CrossReactivity) =
-      outcome.specificity_checked
-          ? JoinCrossReactivity(outcome.cross_reactivity,
-                                HasSpecificForwardPrimer({design.ForwardMirnaLength()}))
-          : std::string();
+  AppendEngineText(field(DesignColumn::Mirna), design.mirna);
+  AppendNumber(field(DesignColumn::Length), design.mirna.size());
+  AppendEngineText(field(DesignColumn::RtPrimer), design.rt_primer);
+  AppendEngineText(field(DesignColumn::ForwardPrimer), design.forward_primer);
+  AppendEngineText(field(DesignColumn::ForwardTm), design.forward_tm);
+  AppendNumber(field(DesignColumn::ForwardLength), design.forward_primer.size());
+  AppendEngineText(field(DesignColumn::ReversePrimer), design.reverse_primer);
+  AppendEngineText(field(DesignColumn::ReverseTm), design.reverse_tm);
+  AppendEngineText(field(DesignColumn::PcrTemplate), design.pcr_template);
+  AppendForwardSearch(field(DesignColumn::ForwardSearch), design.search, design.forward_primer);
+  if (outcome.specificity_checked) {
+    field(DesignColumn::CrossReactivity) = JoinCrossReactivity(
+        outcome.cross_reactivity, HasSpecificForwardPrimer({design.ForwardMirnaLength()}));
+  } else {
+    field(DesignColumn::CrossReactivity).clear();
+  }
+}
+
+void NeutraliseFormula(std::string& text) {
+  if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos) {
+    text.insert(text.begin(), '\'');
+  }
 }
 
 void AppendTsvLine(std::span<const std::string> fields, std::string& out) {
+  std::size_t length = fields.size();  // the tabs between the fields and the line end
+  for (const std::string& field : fields) length += field.size();
+  const std::size_t start = out.size();
+  out.resize(start + length);
+  char* line = out.data() + start;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i > 0) out += '\t';
-    const std::size_t start = out.size();
-    out += fields[i];
-    for (std::size_t at = out.find_first_of("\t\r\n", start); at != std::string::npos;
-         at = out.find_first_of("\t\r\n", at + 1)) {
-      out[at] = ' ';
+    if (i > 0) *line++ = '\t';
+    const char* const field = fields[i].data();
+    const std::size_t size = fields[i].size();
+    for (std::size_t j = 0; j < size; ++j) {
+      const char c = field[j];
+      line[j] = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
     }
+    line += size;
   }
-  out += '\n';
+  *line = '\n';
 }
 
 void AppendCsvLine(std::span<const std::string> fields, std::string& out) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ',';
     const std::string_view field = fields[i];
-    if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (std::none_of(field.begin(), field.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
       out += field;
       continue;
     }

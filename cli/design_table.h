@@ -29,17 +29,24 @@ enum class DesignColumn {
 
 inline constexpr std::size_t DesignColumnCount = static_cast<std::size_t>(DesignColumn::Count);
 
+/// What a column holds: free text (names, notes), nucleotide letters or a number.
+enum class ColumnKind { Text, Sequence, Number };
+ColumnKind KindOf(DesignColumn column);
+
 /// One design as a table row, in the header's order.
 using DesignTableRow = std::array<std::string, DesignColumnCount>;
 
 /// The column titles.
 const std::array<std::string_view, DesignColumnCount>& DesignTableHeader();
 
-/// Fills the row with the design's values; the row's strings keep their storage.
+/// Fills the row with the design's values; the row's strings keep their storage. The
+/// forward search says where the Tm first reached the target and what was added.
 void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 
-/// How the forward primer was found: where the Tm first reached the target and what was added.
-std::string DescribeForwardSearch(const ForwardSearch& search, TextView forward_primer);
+/// Keeps a spreadsheet from reading a text cell as a formula: a text that starts with =, +,
+/// -, @, a tab or a carriage return gets an apostrophe in front, as spreadsheets write such
+/// text themselves.
+void NeutraliseFormula(std::string& text);
 
 /// Cross-reactive microRNAs as "name(mismatches[+N unpaired], kind[, wobbles at positions])"
 /// joined by ";", after the short-primer flag where the forward primer tells no family apart.

@@ -1,13 +1,23 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch/mirna_sequence.h"
 #include "cli/batch_designer.h"
+#include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/output_format.h"
 #include "cli/progress_line.h"
@@ -18,12 +28,12 @@
 namespace loopwright {
 namespace {
 
-constexpr char ProgramName[] = "loopwright-cli";
+constexpr int UsageError = 2;
 
 struct Options {
   std::vector<std::string> sequences;
   std::string input;
-  InputFormat input_format = InputFormat::Auto;
+  std::string input_format = "auto";
   TableColumns columns;
   std::string format;
   std::string output;
@@ -32,49 +42,107 @@ struct Options {
   std::string species = "hsa";
 };
 
-void Complain(const std::string& message) { std::cerr << ProgramName << ": " << message << '\n'; }
+constexpr std::pair<std::string_view, InputFormat> InputFormats[] = {{"auto", InputFormat::Auto},
+                                                                     {"fasta", InputFormat::Fasta},
+                                                                     {"lines", InputFormat::Lines},
+                                                                     {"tsv", InputFormat::Tsv},
+                                                                     {"csv", InputFormat::Csv}};
 
-/// Reference sets are read once, when first needed.
+std::optional<InputFormat> FindInputFormat(std::string_view name) {
+  for (const auto& [format_name, format] : InputFormats) {
+    if (format_name == Folded(name)) return format;
+  }
+  return std::nullopt;
+}
+
+/// A validator that accepts the names a lookup finds and lists them by name otherwise.
+template <class Lookup>
+CLI::Validator NamedValues(Lookup lookup, std::string kind, std::string names) {
+  return CLI::Validator(
+      [=](std::string& value) {
+        return lookup(value) ? std::string()
+                             : "'" + value + "' is not " + kind + "; give one of " + names;
+      },
+      "");
+}
+
+/// The reference set LOOPWRIGHT_MIRBASE names, if it names one.
+std::string ReferenceFromEnvironment() {
+  const char* path = std::getenv("LOOPWRIGHT_MIRBASE");
+  return path != nullptr ? path : "";
+}
+
+/// Reference sets are read once, when first needed: the one --mirbase gives, else the one
+/// LOOPWRIGHT_MIRBASE names, else the one installed with the program if it is there.
 class References {
  public:
   explicit References(std::string explicit_path) : explicit_path_(std::move(explicit_path)) {}
 
-  /// Throws std::runtime_error when a given file cannot be read as a reference set.
+  /// Throws InputError when the set named cannot be read as a reference set.
   const ReferenceSet* Get() {
     if (!loaded_) {
       loaded_ = true;
-      const std::string path = explicit_path_.empty() ? DefaultReferencePath() : explicit_path_;
-      if (explicit_path_.empty() && !std::filesystem::exists(path)) return nullptr;
-      set_ = ReferenceSet::ReadFile(path);
+      const std::string from_environment = ReferenceFromEnvironment();
+      if (!explicit_path_.empty()) {
+        set_ = ReferenceSet::ReadFile(path_ = explicit_path_);
+      } else if (!from_environment.empty()) {
+        try {
+          set_ = ReferenceSet::ReadFile(path_ = from_environment);
+        } catch (const InputError& error) {
+          throw InputError(std::string(error.what()) + " (named by LOOPWRIGHT_MIRBASE)");
+        }
+      } else if (std::filesystem::exists(DefaultReferencePath())) {
+        set_ = ReferenceSet::ReadFile(path_ = DefaultReferencePath());
+      }
     }
     return set_ ? &*set_ : nullptr;
   }
+  /// The file the set was read from.
+  const std::string& Path() const { return path_; }
 
  private:
   std::string explicit_path_;
+  std::string path_;
   bool loaded_ = false;
   std::optional<ReferenceSet> set_;
 };
 
-void AddOptions(CLI::App& app, Options& options) {
+/// A standard stream that is closed would be taken by the next file opened, and results
+/// or messages would land in it. Each is held by /dev/null opened the wrong way round, so
+/// reading standard input or writing standard output then fails as it should.
+void HoldClosedStandardStreams() {
+  for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+  }
+}
+
+struct OptionHandles {
+  CLI::Option* name_column = nullptr;
+};
+
+OptionHandles AddOptions(CLI::App& app, Options& options) {
+  OptionHandles handles;
   app.add_option("sequence", options.sequences,
                  "microRNA sequences 5' to 3' (RNA or DNA letters, any case), or names such as "
                  "hsa-miR-21-5p");
   app.add_option("-i,--input", options.input,
-                 "read records from FILE: FASTA, one per line, or a TSV/CSV table with a header; "
-                 "'-' reads standard input")
+                 "read records from FILE: FASTA, one per line, or a TSV/CSV table with a header, "
+                 "in UTF-8 or UTF-16 with a byte-order mark; '-' reads standard input")
       ->type_name("FILE");
-  app.add_option("--input-format", options.input_format, "how to read --input")
-      ->transform(
-          CLI::CheckedTransformer(std::map<std::string, InputFormat>{{"auto", InputFormat::Auto},
-                                                                     {"fasta", InputFormat::Fasta},
-                                                                     {"lines", InputFormat::Lines},
-                                                                     {"tsv", InputFormat::Tsv},
-                                                                     {"csv", InputFormat::Csv}},
-                                  CLI::ignore_case))
+  std::string input_format_names;
+  for (const auto& [name, format] : InputFormats) {
+    input_format_names += (input_format_names.empty() ? "" : ", ") + std::string(name);
+  }
+  app.add_option("--input-format", options.input_format,
+                 "how to read --input: " + input_format_names)
+      ->check(NamedValues([](const std::string& name) { return FindInputFormat(name).has_value(); },
+                          "an input format", input_format_names))
+      ->type_name("FORMAT")
       ->default_str("auto");
-  app.add_option("--name-column", options.columns.name, "a table's column of names")
-      ->default_str("name");
+  handles.name_column =
+      app.add_option("--name-column", options.columns.name, "a table's column of names")
+          ->default_str("name");
   app.add_option("--sequence-column", options.columns.sequence,
                  "a table's column of sequences or names")
       ->default_str("sequence");
@@ -85,13 +153,8 @@ void AddOptions(CLI::App& app, Options& options) {
     format_help += "\n  " + std::string(format->name) + ": " + std::string(format->description);
   }
   app.add_option("-f,--format", options.format, format_help)
-      ->check(CLI::Validator(
-          [format_names](std::string& name) {
-            return FindOutputFormat(name) != nullptr
-                       ? std::string()
-                       : "'" + name + "' is not a format; give one of " + format_names;
-          },
-          ""))
+      ->check(NamedValues([](const std::string& name) { return FindOutputFormat(name) != nullptr; },
+                          "a format", format_names))
       ->type_name("FORMAT");
   app.add_option("-o,--output", options.output,
                  "write to FILE (whole or not at all) instead of standard output")
@@ -103,8 +166,35 @@ void AddOptions(CLI::App& app, Options& options) {
   app.add_flag("--specificity", options.specificity,
                "list cross-reactive microRNAs (on whenever --mirbase is given)");
   app.add_option("--species", options.species,
-                 "species prefix for the cross-reactivity check of unnamed sequences")
+                 "species prefix for the cross-reactivity check of unnamed sequences, letter "
+                 "case aside")
       ->default_str("hsa");
+  return handles;
+}
+
+/// Writes what CLI11 printed for --help or --version, which fails like any other output.
+int FinishStandardOutput(int status) {
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0) {
+    Complain(std::string("cannot write standard output: ") + std::strerror(errno));
+    return 1;
+  }
+  return status;
+}
+
+/// How many records the input holds, counted up to `limit` and one more; nothing when the
+/// input cannot be read twice.
+std::optional<std::uint64_t> CountRecords(const Options& options, InputFormat format,
+                                          std::uint64_t limit) {
+  std::uint64_t count = options.sequences.size();
+  if (options.input.empty()) return count;
+  struct stat input {};
+  if (options.input == "-" || stat(options.input.c_str(), &input) != 0 || !S_ISREG(input.st_mode)) {
+    return std::nullopt;
+  }
+  RecordReader reader(TextLines::OpenFile(options.input, options.input), format, options.columns);
+  for (SequenceRecord record; count <= limit && reader.Next(record);) ++count;
+  return count;
 }
 
 int Run(int argc, char** argv) {
@@ -116,18 +206,25 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version",
                        std::string(ProgramName) + " " + FileVersion + " (" + ProductName + ")");
   Options options;
-  AddOptions(app, options);
+  const OptionHandles handles = AddOptions(app, options);
   app.footer("Without --mirbase, names are looked up in " + DefaultReferencePath() +
              " when it is installed.\nExit status: 0 when every record was designed, 1 when any "
-             "was refused or failed, 2 for a usage error.");
+             "was refused or failed or the output could not be written, 2 for a usage error; "
+             "128 plus the signal's number when a signal ends it.");
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return FinishStandardOutput(app.exit(help));
+  } catch (const CLI::CallForVersion& version) {
+    return FinishStandardOutput(app.exit(version));
   } catch (const CLI::ParseError& error) {
-    return app.exit(error) == 0 ? 0 : 2;
+    Complain(error.what());
+    std::cerr << "Try '" << ProgramName << " --help' for more information.\n";
+    return UsageError;
   }
   if (options.sequences.empty() && options.input.empty()) {
     Complain(std::string("no sequence given; see ") + ProgramName + " --help");
-    return 2;
+    return UsageError;
   }
   const bool to_file = !options.output.empty() && options.output != "-";
   const OutputFormat* format = FindOutputFormat(options.format);
@@ -135,74 +232,118 @@ int Run(int argc, char** argv) {
   if (format == nullptr) format = OutputFormats().front();
   if (format->needs_file && !to_file) {
     Complain(std::string(format->name) + " output needs a file: give one with --output FILE");
-    return 2;
+    return UsageError;
   }
+  if (WouldOverwrite(options.output, options.input)) {
+    Complain("--output " + options.output + " is the input file; give another output file");
+    return UsageError;
+  }
+  options.columns.name_required = handles.name_column->count() > 0;
+  const InputFormat input_format = *FindInputFormat(options.input_format);
+
+  HoldClosedStandardStreams();
+  // A write beyond a file size limit (ulimit -f) fails with its reason instead of ending the
+  // program with the temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
 
   try {
     References references(options.mirbase);
     BatchSettings settings;
     settings.reference = [&references] { return references.Get(); };
-    settings.species = options.species;
     if (!options.mirbase.empty() || options.specificity) {
       settings.specificity = references.Get();
       if (settings.specificity == nullptr) {
         Complain("--specificity needs a reference set: give one with --mirbase FILE");
-        return 2;
+        return UsageError;
       }
+      const std::string* species = settings.specificity->FindSpecies(TrimBlanks(options.species));
+      if (species == nullptr) {
+        Complain("--species " + Excerpt(options.species) + ": " + references.Path() +
+                 " has no microRNAs of that species to check cross-reactivity against");
+        return UsageError;
+      }
+      settings.species = *species;
     }
 
-    std::ifstream file;
-    const bool from_stdin = options.input == "-";
-    if (!options.input.empty() && !from_stdin) {
-      file.open(options.input, std::ios::binary);
-      if (!file) {
-        Complain("cannot read " + options.input);
+    if (format->max_designs > 0) {
+      const std::optional<std::uint64_t> records =
+          CountRecords(options, input_format, format->max_designs);
+      if (records && *records > format->max_designs) {
+        Complain(std::string("an ") + std::string(format->name) + " sheet holds at most " +
+                 std::to_string(format->max_designs) +
+                 " designs, and the input has more records: write tsv or csv, or split it");
         return 1;
       }
     }
 
-    std::ios::sync_with_stdio(false);
+    std::optional<RecordReader> reader;
+    std::uint64_t input_size = 0;
+    if (!options.input.empty()) {
+      const std::string source = options.input == "-" ? "standard input" : options.input;
+      reader.emplace(TextLines::OpenFile(options.input, source), input_format, options.columns);
+      std::error_code size_error;
+      if (options.input != "-") input_size = std::filesystem::file_size(options.input, size_error);
+    }
+
     OutputFile output(options.output, !format->needs_file);
     WriterSettings writer_settings;
-    writer_settings.out = &output.Stream();
-    writer_settings.file = output.TemporaryPath();
+    writer_settings.out = &output;
+    writer_settings.file = output.WorkingPath();
+    writer_settings.name = output.Name();
     writer_settings.lf_line_ends = output.IsStandardOutput() && IsTerminal(stdout);
     writer_settings.specificity = settings.specificity != nullptr;
     const std::unique_ptr<DesignWriter> writer = format->make_writer(writer_settings);
     writer->Begin();
-    BatchDesigner designer(settings, *writer, std::cerr);
-    for (std::size_t i = 0; i < options.sequences.size(); ++i) {
-      designer.Add({"", "argument " + std::to_string(i + 1), options.sequences[i]});
-    }
 
-    if (!options.input.empty()) {
-      const std::string source = from_stdin ? "standard input" : options.input;
-      std::error_code size_error;
-      const auto size = from_stdin ? 0 : std::filesystem::file_size(options.input, size_error);
-      RecordReader reader(from_stdin ? std::cin : file, source, options.input_format,
-                          options.columns);
-      ProgressLine progress(stderr, size_error ? 0 : size);
-      std::uint64_t records = 0;
-      while (auto record = reader.Next()) {
-        designer.Add(std::move(*record));
-        if (++records % 1024 == 0)
-          progress.Update(designer.Designed() + designer.Failed(), reader.BytesRead());
+    ProgressLine progress(stderr, input_size);
+    if (output.IsStandardOutput() && IsTerminal(stdout)) settings.terminal_output = &output;
+    BatchDesigner designer(settings, *writer, progress);
+    std::size_t next_argument = 0;
+    std::uint64_t records = 0;
+    std::uint64_t file_records = 0;
+    const auto read = [&](SequenceRecord& record) {
+      if (next_argument < options.sequences.size()) {
+        record.name.clear();
+        record.error.clear();
+        record.origin = "argument " + std::to_string(next_argument + 1);
+        record.text = TrimBlanks(options.sequences[next_argument++]);
+      } else if (reader && reader->Next(record)) {
+        progress.SetBytesRead(reader->BytesRead());
+        ++file_records;
+      } else {
+        return false;
       }
-      progress.Finish();
-      if (records == 0) {
-        Complain(source + ": no sequences in it");
-        return 1;
+      if (format->max_designs > 0 && ++records > format->max_designs) {
+        throw InputError(std::string("an ") + std::string(format->name) + " sheet holds at most " +
+                         std::to_string(format->max_designs) +
+                         " designs, and the input has more records: write tsv or csv, or "
+                         "split it");
       }
+      return true;
+    };
+    try {
+      designer.Run(read);
+    } catch (const InputError& error) {
+      progress.Clear();
+      // What was designed before the input failed is kept where it is already on its way.
+      if (output.IsStandardOutput()) output.Commit();
+      Complain(error.what());
+      return 1;
     }
-    designer.Flush();
+    progress.Clear();
+    if (reader && file_records == 0) {
+      Complain(reader->SourceName() + ": no sequences in it");
+      return 1;
+    }
     if (designer.Designed() == 0) {
+      if (output.IsStandardOutput()) output.Commit();
       if (!options.output.empty()) Complain("nothing designed; " + options.output + " not written");
       return 1;
     }
     writer->Finish();
     output.Commit();
     return designer.Failed() > 0 ? 1 : 0;
-  } catch (const std::runtime_error& error) {
+  } catch (const std::exception& error) {
     Complain(error.what());
   }
   return 1;

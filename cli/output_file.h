@@ -1,37 +1,67 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
-#include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace loopwright {
 
-/// Where results go: standard output, or a file that appears whole or not at all. A file is
-/// written under a temporary name beside it and takes its name only on Commit; dropped
-/// without Commit, the temporary file is removed.
+/// Output that could not be written: the output's name and the system's reason.
+class OutputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Where results go: standard output, or a file that appears whole or not at all.
+///
+/// A file is written under a hidden temporary name in its folder and takes its name only on
+/// Commit; dropped without Commit, or when SIGINT, SIGTERM or SIGHUP end the program, the
+/// temporary file is removed and an earlier file of that name stays as it was. A new file
+/// gets the permissions of any new file under the umask; a file replaced keeps its own. A
+/// symbolic link is followed, so its target is written (still whole or not at all); a device
+/// or a pipe is written directly.
+///
+/// Writes are buffered in large blocks. Every failed write, close or rename throws
+/// OutputError with the system's reason ("No space left on device").
 class OutputFile {
  public:
-  /// An empty path means standard output. With `open_stream` false the temporary file is
-  /// left for a writer that opens it by name. Throws std::runtime_error when the file's
-  /// folder cannot take it.
+  /// An empty path or "-" means standard output. With `open_stream` false the file is left
+  /// for a writer that opens it by name (WorkingPath). Throws OutputError when the file's
+  /// folder cannot take it or the path is a folder.
   explicit OutputFile(const std::string& path, bool open_stream = true);
   ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  std::ostream& Stream();
-  /// The temporary file, for writers that open it themselves; empty for standard output.
-  const std::filesystem::path& TemporaryPath() const { return temporary_; }
+  void Write(std::string_view bytes);
+  /// Writes what is buffered.
+  void Flush();
+  /// The file that writers of files of their own write; empty for standard output.
+  const std::filesystem::path& WorkingPath() const { return working_; }
   bool IsStandardOutput() const { return final_.empty(); }
-  /// Moves the finished file into place. Throws std::runtime_error when it cannot.
+  /// "standard output", or the path as given.
+  const std::string& Name() const { return name_; }
+  /// Writes what is buffered and moves the finished file into place.
   void Commit();
 
  private:
-  std::filesystem::path final_;
-  std::filesystem::path temporary_;
-  std::ofstream file_;
+  [[noreturn]] void Fail(int error) const;
+  /// Closes the file and removes the temporary file unless committed.
+  void Discard();
+  void WriteDirectly(std::string_view bytes);
+
+  std::string name_;
+  std::filesystem::path final_;    ///< the file to write, links followed
+  std::filesystem::path working_;  ///< where it is written until Commit
+  bool temporary_ = false;         ///< working_ is a temporary file beside final_
+  int descriptor_ = -1;
+  std::string buffer_;
   bool committed_ = false;
 };
+
+/// Whether writing `output` would overwrite the file read as `input` ("-" for standard
+/// input), links followed.
+bool WouldOverwrite(const std::string& output, const std::string& input);
 
 }  // namespace loopwright

@@ -1,22 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "batch/record_design.h"
+#include "cli/output_file.h"
 
 namespace loopwright {
 
 /// Where and how a writer writes.
 struct WriterSettings {
-  std::ostream* out = nullptr;  ///< the stream text formats write to
-  std::filesystem::path file;   ///< the file that formats writing files of their own create
-  bool lf_line_ends = false;    ///< reports on a terminal end their lines with LF alone
-  bool specificity = false;     ///< designs carry the cross-reactivity check
+  OutputFile* out = nullptr;   ///< where text formats write
+  std::filesystem::path file;  ///< the file that formats writing files of their own create
+  std::string name;            ///< the output as messages name it
+  bool lf_line_ends = false;   ///< reports on a terminal end their lines with LF alone
+  bool specificity = false;    ///< designs carry the cross-reactivity check
 };
 
 /// Writes designs in one output format: what comes first, one design after another in input
@@ -30,9 +32,11 @@ class DesignWriter {
   /// Writes what comes before the first design.
   virtual void Begin() {}
   /// Formats one design into `out`. Runs on the designing threads, several at once, so it
-  /// changes nothing of the writer's.
+  /// changes nothing of the writer's. Throws std::runtime_error when the format cannot hold
+  /// the design, which is then that record's error.
   virtual void Format(const DesignOutcome& design, std::string& out) const = 0;
-  /// Writes one design, whose formatted bytes are in design.formatted.
+  /// Writes one design, whose formatted bytes are in design.formatted. Throws
+  /// std::runtime_error (OutputError for the output's own failures) when it cannot.
   virtual void Write(const DesignOutcome& design) = 0;
   /// Completes the output after the last design.
   virtual void Finish() {}
@@ -45,6 +49,7 @@ struct OutputFormat {
   std::string_view description;
   bool needs_file = false;  ///< writes a file of its own, never standard output
   std::unique_ptr<DesignWriter> (*make_writer)(const WriterSettings& settings);
+  std::uint64_t max_designs = 0;  ///< the most designs it holds; 0 for no limit
 };
 
 /// Makes a writer of the given class, for the formats' table.
@@ -64,10 +69,10 @@ const OutputFormat* OutputFormatOfPath(const std::filesystem::path& path);
 class StreamWriter : public DesignWriter {
  public:
   explicit StreamWriter(const WriterSettings& settings) : out_(*settings.out) {}
-  void Write(const DesignOutcome& design) override { out_ << design.formatted; }
+  void Write(const DesignOutcome& design) override { out_.Write(design.formatted); }
 
  protected:
-  std::ostream& out_;
+  OutputFile& out_;
 };
 
 }  // namespace loopwright

@@ -1,177 +1,246 @@
 #include "cli/record_reader.h"
 
 #include <algorithm>
-#include <optional>
+#include <charconv>
 
+#include "batch/mirna_sequence.h"
 #include "core/text.h"
 
 namespace loopwright {
 
 namespace {
 
-bool IsBlankLine(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
-}
+/// The most columns a message about a header lists.
+constexpr std::size_t ListedColumns = 20;
 
-bool IsHeader(const std::string& line) { return !line.empty() && line.front() == '>'; }
+const std::string TooLong = "too long: more than " + std::to_string(TextLines::MaxLineBytes) +
+                            " bytes, far beyond any design";
 
-std::string Trim(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+bool IsBlank(std::string_view text) { return TrimBlanks(text).empty(); }
 
-bool EndsWith(const std::string& text, std::string_view suffix) {
+bool IsHeader(std::string_view line) { return !line.empty() && line.front() == '>'; }
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && Folded(text.substr(text.size() - suffix.size())) == suffix;
 }
 
-/// Splits one line at the delimiter without quoting rules, for sniffing a header.
-std::vector<std::string> PlainFields(const std::string& line, char delimiter) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == delimiter)
-      fields.emplace_back();
-    else
-      fields.back() += c;
-  }
-  return fields;
-}
-
 /// Where a header names the column, letter case and blanks around it aside.
-std::optional<std::size_t> ColumnIndex(const std::vector<std::string>& header,
-                                       const std::string& column) {
+std::optional<std::size_t> ColumnIndex(std::span<const std::string> header,
+                                       std::string_view column) {
+  const std::string wanted = Folded(TrimBlanks(column));
   const auto found = std::find_if(header.begin(), header.end(), [&](const std::string& field) {
-    return Folded(Trim(field)) == Folded(column);
+    return Folded(TrimBlanks(field)) == wanted;
   });
   if (found == header.end()) return std::nullopt;
   return static_cast<std::size_t>(found - header.begin());
 }
 
+/// Whether a first line is a header that names the column when split at the delimiter.
+bool NamesColumn(std::string_view line, char delimiter, std::string_view column) {
+  RowFields header;
+  return header.Start(line, delimiter) && ColumnIndex(header.Fields(), column).has_value();
+}
+
+std::string ListColumns(std::span<const std::string> header) {
+  std::string names;
+  for (std::size_t i = 0; i < header.size() && i < ListedColumns; ++i) {
+    names += (names.empty() ? "" : ", ") + Excerpt(TrimBlanks(header[i]));
+  }
+  if (header.size() > ListedColumns) names += ", …";
+  return names;
+}
+
 }  // namespace
 
-RecordReader::RecordReader(std::istream& in, std::string source_name, InputFormat format,
-                           TableColumns columns)
-    : in_(in), source_name_(std::move(source_name)), format_(format), columns_(std::move(columns)) {
+std::string_view TrimBlanks(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool RowFields::Start(std::string_view line, char delimiter) {
+  count_ = 0;
+  bytes_ = 0;
+  quoted_ = false;
+  field_started_ = false;
+  if (fields_.empty()) fields_.emplace_back();
+  fields_[0].clear();
+  count_ = 1;
+  return Add(line, delimiter);
+}
+
+bool RowFields::Continue(std::string_view line, char delimiter) {
+  if (bytes_ <= TextLines::MaxLineBytes) fields_[count_ - 1] += '\n';
+  ++bytes_;
+  return Add(line, delimiter);
+}
+
+bool RowFields::Add(std::string_view line, char delimiter) {
+  // Past the limit the row is only followed to its end, so a quote left open cannot take
+  // the whole input into memory.
+  const bool keep = bytes_ + line.size() <= TextLines::MaxLineBytes;
+  bytes_ += line.size();
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted_) {
+      if (c != '"') {
+        if (keep) fields_[count_ - 1] += c;
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        if (keep) fields_[count_ - 1] += '"';
+        ++i;
+      } else {
+        quoted_ = false;
+      }
+    } else if (c == delimiter) {
+      if (count_ == fields_.size()) fields_.emplace_back();
+      fields_[count_++].clear();
+      field_started_ = false;
+    } else if (c == '"' && !field_started_) {
+      quoted_ = true;
+      field_started_ = true;
+    } else {
+      if (keep) fields_[count_ - 1] += c;
+      field_started_ = true;
+    }
+  }
+  return !quoted_;
+}
+
+bool RowFields::Blank() const {
+  return std::all_of(fields_.begin(), fields_.begin() + static_cast<std::ptrdiff_t>(count_),
+                     [](const std::string& field) { return IsBlank(field); });
+}
+
+RecordReader::RecordReader(TextLines lines, InputFormat format, TableColumns columns)
+    : lines_(std::move(lines)), format_(format), columns_(std::move(columns)) {
   if (format_ == InputFormat::Auto) {
-    if (EndsWith(source_name_, ".csv"))
+    const std::string& source = lines_.SourceName();
+    if (EndsWith(source, ".csv"))
       format_ = InputFormat::Csv;
-    else if (EndsWith(source_name_, ".tsv") || EndsWith(source_name_, ".tab"))
+    else if (EndsWith(source, ".tsv") || EndsWith(source, ".tab"))
       format_ = InputFormat::Tsv;
   }
 }
 
-void RecordReader::Fail(const std::string& why) const {
-  throw InputError(source_name_ + ", line " + std::to_string(line_number_) + ": " + why);
-}
+RecordReader::RecordReader(std::istream& in, std::string source_name, InputFormat format,
+                           TableColumns columns)
+    : RecordReader(TextLines(in, std::move(source_name)), format, std::move(columns)) {}
 
 bool RecordReader::ReadLine() {
-  if (!std::getline(in_, line_)) {
-    if (in_.bad()) throw InputError("error while reading " + source_name_);
-    return have_line_ = false;
+  const std::optional<std::string_view> line = lines_.Next();
+  have_line_ = line.has_value();
+  line_ = line.value_or(std::string_view());
+  return have_line_;
+}
+
+void RecordReader::SetOrigin(SequenceRecord& record) const {
+  record.origin.assign(lines_.SourceName());
+  record.origin += ", line ";
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, lines_.LineNumber()).ptr;
+  record.origin.append(digits, end);
+}
+
+void RecordReader::Start() {
+  started_ = true;
+  if (format_ == InputFormat::Auto) {
+    if (IsHeader(line_))
+      format_ = InputFormat::Fasta;
+    else if (NamesColumn(line_, '\t', columns_.sequence))
+      format_ = InputFormat::Tsv;
+    else if (NamesColumn(line_, ',', columns_.sequence))
+      format_ = InputFormat::Csv;
+    else
+      format_ = InputFormat::Lines;
   }
-  bytes_read_ += line_.size() + 1;
-  ++line_number_;
-  if (!line_.empty() && line_.back() == '\r') line_.pop_back();
-  if (line_.find('\0') != std::string::npos || !IsUtf8(line_)) {
-    Fail("not a text file (binary or not UTF-8)");
+  if (format_ == InputFormat::Tsv || format_ == InputFormat::Csv) {
+    StartTable(format_ == InputFormat::Tsv ? '\t' : ',');
+    have_line_ = false;
+  } else if (format_ == InputFormat::Fasta && !IsHeader(line_)) {
+    lines_.Fail("FASTA input must start with '>'");
   }
-  return have_line_ = true;
 }
 
 void RecordReader::StartTable(char delimiter) {
-  const std::vector<std::string> header = SplitRow(delimiter);
+  ReadRow(delimiter);
+  const std::span<const std::string> header = row_.Fields();
+  const auto missing = [&](const std::string& column) {
+    lines_.Fail("no column '" + Excerpt(column) +
+                "' in the header (columns: " + ListColumns(header) + ")");
+  };
   const std::optional<std::size_t> sequence = ColumnIndex(header, columns_.sequence);
-  if (!sequence) {
-    std::string names;
-    for (const std::string& field : header) names += (names.empty() ? "" : ", ") + Trim(field);
-    Fail("no column '" + columns_.sequence + "' in the header (columns: " + names + ")");
-  }
-  sequence_column_ = *sequence;
+  if (!sequence) missing(columns_.sequence);
   const std::optional<std::size_t> name = ColumnIndex(header, columns_.name);
+  if (!name && columns_.name_required) missing(columns_.name);
+  sequence_column_ = *sequence;
   has_name_column_ = name.has_value();
   name_column_ = name.value_or(0);
 }
 
-std::vector<std::string> RecordReader::SplitRow(char delimiter) {
-  // Quoted fields (RFC 4180) may hold delimiters, doubled quotes and line breaks.
-  std::vector<std::string> fields(1);
-  bool quoted = false;
-  for (std::size_t i = 0;; ++i) {
-    if (i == line_.size()) {
-      if (!quoted) break;
-      const long opened_at = line_number_;
-      if (!ReadLine()) {
-        line_number_ = opened_at;
-        Fail("a quoted field is not closed");
-      }
-      fields.back() += '\n';
-      i = static_cast<std::size_t>(-1);
+bool RecordReader::ReadRow(char delimiter) {
+  const long opened_at = lines_.LineNumber();
+  bool cut = lines_.Cut();
+  for (bool complete = row_.Start(line_, delimiter); !complete;
+       complete = row_.Continue(line_, delimiter)) {
+    if (!ReadLine()) lines_.Fail("a quoted field is not closed", opened_at);
+    cut = cut || lines_.Cut();
+  }
+  return cut || row_.Cut();
+}
+
+bool RecordReader::Next(SequenceRecord& record) {
+  for (;;) {
+    if (!have_line_ && !ReadLine()) return false;
+    while (IsBlank(line_)) {
+      if (!ReadLine()) return false;
+    }
+    if (!started_) {
+      Start();
       continue;
     }
-    const char c = line_[i];
-    if (quoted) {
-      if (c != '"')
-        fields.back() += c;
-      else if (i + 1 < line_.size() && line_[i + 1] == '"')
-        fields.back() += '"', ++i;
-      else
-        quoted = false;
-    } else if (c == '"' && delimiter == ',') {
-      quoted = true;
-    } else if (c == delimiter) {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
+
+    record.name.clear();
+    record.text.clear();
+    record.error.clear();
+    SetOrigin(record);
+    switch (format_) {
+      case InputFormat::Fasta: {
+        const std::string_view header = TrimBlanks(line_.substr(1));
+        record.name.assign(header.substr(0, header.find_first_of(" \t")));
+        bool cut = lines_.Cut();
+        while (ReadLine() && !IsHeader(line_)) {
+          const std::string_view letters = TrimBlanks(line_);
+          cut =
+              cut || lines_.Cut() || record.text.size() + letters.size() > TextLines::MaxLineBytes;
+          if (!cut) record.text += letters;
+        }
+        if (cut) record.error = TooLong;
+        return true;
+      }
+      case InputFormat::Tsv:
+      case InputFormat::Csv: {
+        const bool cut = ReadRow(format_ == InputFormat::Tsv ? '\t' : ',');
+        have_line_ = false;
+        if (row_.Blank()) continue;
+        const std::span<const std::string> fields = row_.Fields();
+        if (sequence_column_ < fields.size()) record.text = TrimBlanks(fields[sequence_column_]);
+        if (has_name_column_ && name_column_ < fields.size())
+          record.name = TrimBlanks(fields[name_column_]);
+        if (cut) record.error = TooLong;
+        return true;
+      }
+      default:
+        record.text = TrimBlanks(line_);
+        if (lines_.Cut()) record.error = TooLong;
+        have_line_ = false;
+        return true;
     }
   }
-  return fields;
 }
 
 std::optional<SequenceRecord> RecordReader::Next() {
-  if (!have_line_ && !ReadLine()) return std::nullopt;
-  while (IsBlankLine(line_)) {
-    if (!ReadLine()) return std::nullopt;
-  }
-  if (!started_) {
-    started_ = true;
-    if (format_ == InputFormat::Auto) {
-      if (IsHeader(line_))
-        format_ = InputFormat::Fasta;
-      else if (ColumnIndex(PlainFields(line_, '\t'), columns_.sequence))
-        format_ = InputFormat::Tsv;
-      else if (ColumnIndex(PlainFields(line_, ','), columns_.sequence))
-        format_ = InputFormat::Csv;
-      else
-        format_ = InputFormat::Lines;
-    }
-    if (format_ == InputFormat::Tsv || format_ == InputFormat::Csv) {
-      StartTable(format_ == InputFormat::Tsv ? '\t' : ',');
-      have_line_ = false;
-      return Next();
-    }
-    if (format_ == InputFormat::Fasta && !IsHeader(line_)) Fail("FASTA input must start with '>'");
-  }
-
   SequenceRecord record;
-  record.origin = source_name_ + ", line " + std::to_string(line_number_);
-  switch (format_) {
-    case InputFormat::Fasta: {
-      const std::string header = Trim(line_.substr(1));
-      record.name = header.substr(0, header.find_first_of(" \t"));
-      while (ReadLine() && !IsHeader(line_)) record.text += Trim(line_);
-      return record;
-    }
-    case InputFormat::Tsv:
-    case InputFormat::Csv: {
-      const std::vector<std::string> fields = SplitRow(format_ == InputFormat::Tsv ? '\t' : ',');
-      if (sequence_column_ < fields.size()) record.text = Trim(fields[sequence_column_]);
-      if (has_name_column_ && name_column_ < fields.size())
-        record.name = Trim(fields[name_column_]);
-      break;
-    }
-    default: record.text = Trim(line_); break;
-  }
-  have_line_ = false;
+  if (!Next(record)) return std::nullopt;
   return record;
 }
 

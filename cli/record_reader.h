@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <istream>
 #include <optional>
-#include <stdexcept>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/record_design.h"
+#include "batch/text_lines.h"
 
 namespace loopwright {
 
@@ -17,45 +19,74 @@ enum class InputFormat { Auto, Fasta, Lines, Tsv, Csv };
 struct TableColumns {
   std::string name = "name";
   std::string sequence = "sequence";
+  bool name_required = false;  ///< the name column was asked for, so a table must have it
 };
 
-/// An input that cannot be read as sequences at all: not text, or a table without its
-/// sequence column.
-class InputError : public std::runtime_error {
+/// The text without the blanks (spaces and tabs) around it, as records are read.
+std::string_view TrimBlanks(std::string_view text);
+
+/// The fields of a table row: quoted as RFC 4180 asks when a field starts with a quote, so
+/// that it may hold delimiters, doubled quotes and line breaks; a quote elsewhere is a
+/// letter. A row held in quotes over several lines is added line by line.
+class RowFields {
  public:
-  using std::runtime_error::runtime_error;
+  /// Starts a new row with its first line; false while a quote is left open.
+  bool Start(std::string_view line, char delimiter);
+  /// Adds the next line of a row whose quote is open; false while it stays open.
+  bool Continue(std::string_view line, char delimiter);
+  std::span<const std::string> Fields() const { return {fields_.data(), count_}; }
+  /// Whether every field is blank.
+  bool Blank() const;
+  /// Whether the row grew beyond TextLines::MaxLineBytes and was cut there.
+  bool Cut() const { return bytes_ > TextLines::MaxLineBytes; }
+
+ private:
+  bool Add(std::string_view line, char delimiter);
+
+  std::vector<std::string> fields_;
+  std::size_t count_ = 0;
+  std::size_t bytes_ = 0;
+  bool quoted_ = false;
+  bool field_started_ = false;
 };
 
 /// Reads sequence records one at a time from FASTA (">name" lines, records over several
 /// lines), one sequence per line, or a TSV or CSV table with a header. Auto-detection uses
 /// the file name's extension, then the first non-empty line: ">" starts FASTA, a header that
-/// names the sequence column between tabs or commas starts a table. Empty lines are skipped;
-/// CR before a line end is dropped.
+/// names the sequence column between tabs or commas starts a table. Empty lines and blank
+/// table rows are skipped. The text is read as TextLines reads it (byte-order marks, UTF-16,
+/// any line end); a record longer than TextLines::MaxLineBytes is refused with its error set.
 class RecordReader {
  public:
+  explicit RecordReader(TextLines lines, InputFormat format = InputFormat::Auto,
+                        TableColumns columns = {});
   RecordReader(std::istream& in, std::string source_name, InputFormat format = InputFormat::Auto,
                TableColumns columns = {});
 
+  /// Reads the next record into `record`, reusing its storage; false at the end. Throws
+  /// InputError.
+  bool Next(SequenceRecord& record);
   /// The next record, or nothing at the end. Throws InputError.
   std::optional<SequenceRecord> Next();
   /// Bytes consumed so far, for progress against the input's size.
-  std::uint64_t BytesRead() const { return bytes_read_; }
+  std::uint64_t BytesRead() const { return lines_.BytesRead(); }
+  const std::string& SourceName() const { return lines_.SourceName(); }
 
  private:
   bool ReadLine();
+  void Start();
   void StartTable(char delimiter);
-  std::vector<std::string> SplitRow(char delimiter);
-  [[noreturn]] void Fail(const std::string& why) const;
+  /// Reads a row from the current line on; true when it was cut at TextLines::MaxLineBytes.
+  bool ReadRow(char delimiter);
+  void SetOrigin(SequenceRecord& record) const;
 
-  std::istream& in_;
-  std::string source_name_;
+  TextLines lines_;
   InputFormat format_;
   TableColumns columns_;
-  std::string line_;
-  long line_number_ = 0;
-  std::uint64_t bytes_read_ = 0;
+  std::string_view line_;
   bool have_line_ = false;
   bool started_ = false;
+  RowFields row_;
   std::size_t name_column_ = 0;
   std::size_t sequence_column_ = 0;
   bool has_name_column_ = false;

@@ -24,8 +24,8 @@ class ReportWriter final : public StreamWriter {
 
   void Write(const DesignOutcome& design) override {
     // One empty line between two reports.
-    if (written_++ > 0) out_ << line_end_;
-    out_ << design.formatted;
+    if (written_++ > 0) out_.Write(line_end_);
+    out_.Write(design.formatted);
   }
 
  private:

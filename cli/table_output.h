@@ -10,7 +10,7 @@
 namespace loopwright {
 
 /// A design table as text: the header line, then one line per design, each made by
-/// `AppendLine`.
+/// `AppendLine`, with text cells that a spreadsheet would take for a formula neutralised.
 template <void (*AppendLine)(std::span<const std::string>, std::string&)>
 class TextTableWriter final : public StreamWriter {
  public:
@@ -20,12 +20,17 @@ class TextTableWriter final : public StreamWriter {
     const auto& titles = DesignTableHeader();
     std::string header;
     AppendLine(std::vector<std::string>(titles.begin(), titles.end()), header);
-    out_ << header;
+    out_.Write(header);
   }
 
   void Format(const DesignOutcome& design, std::string& out) const override {
     thread_local DesignTableRow row;
     FillDesignTableRow(design, row);
+    for (std::size_t column = 0; column < DesignColumnCount; ++column) {
+      if (KindOf(static_cast<DesignColumn>(column)) == ColumnKind::Text) {
+        NeutraliseFormula(row[column]);
+      }
+    }
     AppendLine(row, out);
   }
 };

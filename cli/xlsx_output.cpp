@@ -1,8 +1,14 @@
 // The xlsx format: a one-sheet workbook written row by row in constant memory, a frozen
-// header row, then one row per design.
+// header row, then one row per design; lengths and Tm values are numbers.
+#include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "cli/design_table.h"
 #include "cli/output_format.h"
@@ -13,73 +19,166 @@ namespace {
 
 /// Widths in characters: names, sequences and the search note want more than the numbers.
 constexpr double ColumnWidths[DesignColumnCount] = {18, 28, 8, 54, 26, 11, 15, 24, 11, 72, 44, 40};
+/// The most characters (UTF-16 units, as spreadsheets count them) a cell holds.
+constexpr std::size_t MaxCellCharacters = 32767;
+/// Rows of a sheet: the header and the designs.
+constexpr std::uint64_t MaxDesigns = LXW_ROW_MAX - 1;
+
+std::size_t Utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (char byte : utf8) {
+    const auto c = static_cast<unsigned char>(byte);
+    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+
+/// Runs a call of the xlsx library with what it prints on standard error caught, so that
+/// its complaint reaches the user as one message of the program's own. Returns the reason
+/// it gave, the system's where it names one.
+template <class Call>
+std::string CatchLibraryComplaint(Call call) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  std::FILE* const caught = std::tmpfile();
+  if (saved < 0 || caught == nullptr || dup2(fileno(caught), STDERR_FILENO) < 0) {
+    if (caught != nullptr) std::fclose(caught);
+    if (saved >= 0) close(saved);
+    call();
+    return {};
+  }
+  call();
+  std::fflush(stderr);
+  dup2(saved, STDERR_FILENO);
+  close(saved);
+  std::string text;
+  std::rewind(caught);
+  char block[512];
+  while (const std::size_t got = std::fread(block, 1, sizeof block, caught))
+    text.append(block, got);
+  std::fclose(caught);
+
+  constexpr std::string_view SystemError = "System error = ";
+  if (const std::size_t at = text.find(SystemError); at != std::string::npos) {
+    text.erase(0, at + SystemError.size());
+  } else if (const std::size_t end_of_tag = text.find("]: "); end_of_tag != std::string::npos) {
+    text.erase(0, end_of_tag + 3);
+  }
+  return text.substr(0, text.find('\n'));
+}
 
 class XlsxWriter final : public DesignWriter {
  public:
-  explicit XlsxWriter(const WriterSettings& settings) {
+  explicit XlsxWriter(const WriterSettings& settings) : name_(settings.name) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string temporary_folder = settings.file.parent_path().string();
     options.tmpdir = const_cast<char*>(temporary_folder.c_str());
-    workbook_ = workbook_new_opt(settings.file.string().c_str(), &options);
-    if (workbook_ == nullptr) throw std::runtime_error("cannot create " + settings.file.string());
-    sheet_ = workbook_add_worksheet(workbook_, "designs");
+    const std::string complaint = CatchLibraryComplaint([&] {
+      workbook_ = workbook_new_opt(settings.file.c_str(), &options);
+      if (workbook_ != nullptr) sheet_ = workbook_add_worksheet(workbook_, "designs");
+    });
+    if (sheet_ == nullptr) Fail(complaint.empty() ? "the xlsx library failed" : complaint);
     worksheet_freeze_panes(sheet_, 1, 0);
     for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
       worksheet_set_column(sheet_, column, column, ColumnWidths[column], nullptr);
     }
   }
 
+  // A workbook left unfinished is dropped without being written.
   ~XlsxWriter() override {
-    if (workbook_ != nullptr) workbook_close(workbook_);
+    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
   }
   XlsxWriter(const XlsxWriter&) = delete;
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
   void Begin() override {
-    const auto& header = DesignTableHeader();
-    AddRow(std::vector<std::string>(header.begin(), header.end()));
+    for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
+      Check(worksheet_write_string(sheet_, 0, column, DesignTableHeader()[column].data(), nullptr));
+    }
+    row_number_ = 1;
   }
 
-  // Rows go into the workbook one after another, so they are made as they are written.
-  void Format(const DesignOutcome&, std::string&) const override {}
+  // The row is made and checked on the designing threads: its cells one after another, each
+  // ended by NUL, so that writing passes them to the library as they are.
+  void Format(const DesignOutcome& design, std::string& out) const override {
+    thread_local DesignTableRow row;
+    FillDesignTableRow(design, row);
+    for (std::size_t column = 0; column < DesignColumnCount; ++column) {
+      if (const std::size_t length = Utf16Length(row[column]); length > MaxCellCharacters) {
+        throw std::runtime_error("the " + std::string(DesignTableHeader()[column]) + " has " +
+                                 std::to_string(length) + " characters, more than an xlsx cell " +
+                                 "holds (" + std::to_string(MaxCellCharacters) + ")");
+      }
+      out += row[column];
+      out += '\0';
+    }
+  }
 
   void Write(const DesignOutcome& design) override {
-    FillDesignTableRow(design, row_);
-    AddRow(row_);
+    if (row_number_ > MaxDesigns) {
+      Fail("an xlsx sheet holds at most " + std::to_string(MaxDesigns) + " designs");
+    }
+    const char* cell = design.formatted.c_str();
+    for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
+      const std::string_view value(cell);
+      double number = 0;
+      if (KindOf(static_cast<DesignColumn>(column)) == ColumnKind::Number &&
+          std::from_chars(value.data(), value.data() + value.size(), number).ptr ==
+              value.data() + value.size()) {
+        Check(worksheet_write_number(sheet_, row_number_, column, number, nullptr));
+      } else {
+        Check(worksheet_write_string(sheet_, row_number_, column, cell, nullptr));
+      }
+      cell += value.size() + 1;
+    }
+    ++row_number_;
+    CheckSheetFile(false);
   }
 
   void Finish() override {
-    lxw_workbook* const workbook = workbook_;
-    workbook_ = nullptr;
-    if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
-      throw std::runtime_error(std::string("cannot write the xlsx file: ") + lxw_strerror(error));
-    }
+    CheckSheetFile(true);
+    lxw_error error = LXW_NO_ERROR;
+    const std::string complaint =
+        CatchLibraryComplaint([&] { error = workbook_close(std::exchange(workbook_, nullptr)); });
+    if (error != LXW_NO_ERROR) Fail(complaint.empty() ? lxw_strerror(error) : complaint);
   }
 
  private:
-  template <class Row>
-  void AddRow(const Row& values) {
-    if (row_number_ >= LXW_ROW_MAX) {
-      throw std::runtime_error("an xlsx sheet holds at most " + std::to_string(LXW_ROW_MAX - 1) +
-                               " designs");
-    }
-    for (lxw_col_t column = 0; column < values.size(); ++column) {
-      worksheet_write_string(sheet_, row_number_, column, values[column].c_str(), nullptr);
-    }
-    ++row_number_;
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw OutputError("cannot write " + name_ + ": " + why);
   }
 
+  void Check(lxw_error error) const {
+    if (error != LXW_NO_ERROR) Fail(lxw_strerror(error));
+  }
+
+  /// The library writes the rows to a temporary file of its own and does not look whether
+  /// that worked: a full disk would leave a workbook cut short that opens as damaged.
+  void CheckSheetFile(bool flush) const {
+    std::FILE* const rows = sheet_->optimize_tmpfile;
+    if (rows == nullptr || (!flush && !std::ferror(rows))) return;
+    errno = 0;
+    if (std::fflush(rows) != 0 || std::ferror(rows)) {
+      Fail(errno != 0 ? std::strerror(errno) : "the rows could not be written");
+    }
+  }
+
+  std::string name_;
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_row_t row_number_ = 0;
-  DesignTableRow row_;
 };
 
 }  // namespace
 
-extern const OutputFormat XlsxFormat{"xlsx", ".xlsx",
-                                     "a spreadsheet workbook with one sheet of designs", true,
-                                     MakeWriter<XlsxWriter>};
+extern const OutputFormat XlsxFormat{
+    "xlsx",
+    ".xlsx",
+    "a spreadsheet workbook with one sheet of designs (at most 1,048,575; lengths and Tm as "
+    "numbers)",
+    true,
+    MakeWriter<XlsxWriter>,
+    MaxDesigns};
 
 }  // namespace loopwright

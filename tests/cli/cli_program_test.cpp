@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,28 +42,53 @@ std::string Quoted(const std::string& argument) {
   return quoted + "'";
 }
 
-/// Runs the command line with its output going to files, never to a terminal. Names are
-/// looked up only in a reference set the arguments give, unless `default_reference` is set.
-CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "",
-              bool default_reference = false) {
-  const fs::path dir =
-      fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  std::ofstream(dir / "in", std::ios::binary) << input;
+/// The command line with its arguments, quoted for the shell. Names are looked up only in a
+/// reference set the arguments give, unless `default_reference` is set.
+std::string CliCommand(const std::vector<std::string>& arguments, bool default_reference = false) {
   std::ostringstream command;
   if (!default_reference) command << "LOOPWRIGHT_MIRBASE=/nonexistent/mature.fa ";
   command << LOOPWRIGHT_CLI;
   for (const std::string& argument : arguments) command << ' ' << Quoted(argument);
-  command << " <" << dir / "in"
-          << " >" << dir / "out"
-          << " 2>" << dir / "err";
+  return command.str();
+}
+
+/// Runs a shell command with its standard input from `input` and its output going to files,
+/// never to a terminal, unless it redirects them itself.
+CliRun RunShell(const std::string& command, const std::string& input = "") {
+  const fs::path dir =
+      fs::temp_directory_path() / ("loopwright-cli-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "in", std::ios::binary) << input;
+  const std::string shell = "{ " + command + "\n} <" + (dir / "in").string() + " >" +
+                            (dir / "out").string() + " 2>" + (dir / "err").string();
   CliRun run;
-  const int status = std::system(command.str().c_str());
+  const int status = std::system(shell.c_str());
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.out = ReadFile(dir / "out");
   run.err = ReadFile(dir / "err");
   fs::remove_all(dir);
   return run;
+}
+
+/// Runs the command line on its arguments, its output going to files.
+CliRun RunCli(const std::vector<std::string>& arguments, const std::string& input = "",
+              bool default_reference = false) {
+  return RunShell(CliCommand(arguments, default_reference), input);
+}
+
+/// Random microRNAs of 18 to 25 letters as FASTA records m0, m1, …; with `refused_every`,
+/// every such record holds a letter that is refused.
+std::string RandomFasta(std::size_t records, std::size_t refused_every = 0) {
+  std::mt19937 random(7);
+  std::string fasta;
+  for (std::size_t i = 0; i < records; ++i) {
+    fasta += ">m" + std::to_string(i) + "\n";
+    const std::size_t length = 18 + random() % 8;
+    for (std::size_t j = 0; j < length; ++j) fasta += "ACGU"[random() % 4];
+    if (refused_every > 0 && i % refused_every == refused_every - 1) fasta += 'N';
+    fasta += '\n';
+  }
+  return fasta;
 }
 
 std::string EngineReport(const Text& mirna) { return ToUtf8(test::EngineReport(mirna)); }
@@ -224,9 +254,12 @@ TEST(CliProgram, NamesAreLookedUpInTheReferenceSet) {
   EXPECT_EQ(unknown.err,
             "loopwright-cli: argument 1: unknown microRNA name 'hsa-miR-21'; "
             "nearest: hsa-miR-21-3p, hsa-miR-21-5p\n");
+  // The reference set LOOPWRIGHT_MIRBASE names is missing: said with the system's reason.
   const CliRun without_reference = RunCli({"hsa-miR-21-5p"});
   EXPECT_EQ(without_reference.status, 1);
-  EXPECT_NE(without_reference.err.find("give one with --mirbase FILE"), std::string::npos);
+  EXPECT_EQ(without_reference.err,
+            "loopwright-cli: cannot read /nonexistent/mature.fa: No such file or directory "
+            "(named by LOOPWRIGHT_MIRBASE)\n");
 }
 
 TEST(CliProgram, TheInstalledReferenceSetKnowsHumanMicroRnas) {
@@ -288,6 +321,318 @@ TEST(CliProgram, GoodRecordsAreWrittenWholeBesideTheRefusedOnes) {
   const std::string table = ReadFile(folder / "designs.tsv");
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 2);
   EXPECT_EQ(table.substr(table.find('\n') + 1, 5), "good\t");
+}
+
+std::size_t LineCount(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+mode_t Mode(const std::string& path) {
+  struct stat status {};
+  stat(path.c_str(), &status);
+  return status.st_mode & 07777;
+}
+
+TEST(CliProgram, OutputThatCannotBeWrittenIsAnErrorThatStopsTheRun) {
+  const TestFolder folder;
+  // The last record is refused: its message would show that the run went on to the end.
+  const std::string input = folder.Write("panel.fa", RandomFasta(3000, 3000));
+  const std::string json = CliCommand({"-f", "json", "-i", input});
+  struct Case {
+    std::string what;
+    std::string command;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a full disk", json + " >/dev/full", "No space left on device"},
+      {"standard output closed", json + " >&-", "Bad file descriptor"},
+      {"a broken pipe while SIGPIPE is ignored",
+       "trap '' PIPE; { " + json + "; echo $? >" + folder / "status" + "; } | head -c 1",
+       "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunShell(c.command);
+    EXPECT_EQ(c.what == cases[2].what ? std::stoi(ReadFile(folder / "status")) : run.status, 1)
+        << c.what;
+    EXPECT_EQ(run.err, "loopwright-cli: cannot write standard output: " + c.error + "\n");
+  }
+
+  // A disk that fills up under an output file: the earlier file stays, nothing is left beside.
+  for (const std::string format : {"tsv", "xlsx"}) {
+    const std::string output = folder.Write("designs." + format, "earlier");
+    const CliRun run =
+        RunShell("ulimit -f 64; " + CliCommand({"-f", format, "-i", input, "-o", output}));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "loopwright-cli: cannot write " + output + ": File too large\n");
+    EXPECT_EQ(ReadFile(output), "earlier");
+  }
+  EXPECT_EQ(folder.FileCount(), 4u);
+}
+
+TEST(CliProgram, SignalsRemoveTheTemporaryFileAndLeaveTheEarlierOne) {
+  const TestFolder folder;
+  const std::string input = folder.Write("panel.fa", RandomFasta(300000));
+  const std::string output = folder.Write("designs.tsv", "earlier");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      for (const int ending : {SIGINT, SIGTERM, SIGHUP}) std::signal(ending, SIG_DFL);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+      execl(LOOPWRIGHT_CLI, LOOPWRIGHT_CLI, "-f", "tsv", "-i", input.c_str(), "-o", output.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // The signal comes once the hidden temporary file is there.
+    int status = 0;
+    while (folder.FileCount() < 3 && waitpid(child, &status, WNOHANG) == 0) usleep(1000);
+    kill(child, signal);
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": " << status;
+    EXPECT_EQ(folder.FileCount(), 2u);
+    EXPECT_EQ(ReadFile(output), "earlier");
+  }
+}
+
+TEST(CliProgram, OutputFilesTakeTheModeOfNewFilesOrKeepTheirOwnAndFollowLinks) {
+  const TestFolder folder;
+  const auto design_into = [](const std::string& output, const std::string& mask) {
+    return RunShell("umask " + mask + "; " +
+                    CliCommand({"-f", "tsv", "-o", output, "UAGCUUAUCAGACUGAUGUUGA"}));
+  };
+  ASSERT_EQ(design_into(folder / "shared.tsv", "022").status, 0);
+  EXPECT_EQ(Mode(folder / "shared.tsv"), 0644u);
+  ASSERT_EQ(design_into(folder / "group.tsv", "027").status, 0);
+  EXPECT_EQ(Mode(folder / "group.tsv"), 0640u);
+
+  const std::string kept = folder.Write("kept.tsv", "earlier");
+  fs::permissions(kept, fs::perms(0664));
+  ASSERT_EQ(design_into(kept, "077").status, 0);
+  EXPECT_EQ(Mode(kept), 0664u);
+  EXPECT_EQ(ReadFile(kept).substr(0, 5), "name\t");
+
+  // A link is followed, as cp does: the target is replaced, the link stays a link to it.
+  const std::string target = folder.Write("target.tsv", "earlier");
+  fs::create_symlink("target.tsv", folder / "link.tsv");
+  ASSERT_EQ(design_into(folder / "link.tsv", "022").status, 0);
+  EXPECT_TRUE(fs::is_symlink(folder / "link.tsv"));
+  EXPECT_EQ(ReadFile(target).substr(0, 5), "name\t");
+  EXPECT_EQ(folder.FileCount(), 5u);
+}
+
+TEST(CliProgram, OutputNamingTheInputIsRefusedBeforeAnythingIsRead) {
+  const TestFolder folder;
+  const std::string panel = ">a\nUAGCUUAUCAGACUGAUGUUGA\n";
+  const std::string input = folder.Write("panel.fa", panel);
+  const std::string link = folder / "link.fa";
+  fs::create_symlink(input, link);
+  struct Case {
+    std::string command;
+    std::string output;
+  };
+  const Case cases[] = {
+      {CliCommand({"-f", "tsv", "-i", input, "-o", input}), input},
+      {CliCommand({"-f", "tsv", "-i", link, "-o", input}), input},
+      {CliCommand({"-f", "tsv", "-i", input, "-o", link}), link},
+      {CliCommand({"-f", "tsv", "-i", "-", "-o", input}) + " <" + input, input},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunShell(c.command);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "loopwright-cli: --output " + c.output +
+                           " is the input file; give another output file\n");
+    EXPECT_EQ(ReadFile(input), panel);
+  }
+}
+
+TEST(CliProgram, ReadsSpreadsheetTextAndPaddedArguments) {
+  const TestFolder folder;
+  // "Unicode text" as spreadsheets save it: UTF-16 with its mark, CR LF line ends.
+  std::string unicode_text = "\xFF\xFE";
+  for (char c : std::string("name\tsequence\r\nmiR-a\tUAGCUUAUCAGACUGAUGUUGA\r\n")) {
+    unicode_text += {c, '\0'};
+  }
+  const std::string reference =
+      folder.Write("mature.fa", ">hsa-miR-21-5p x\nTAGCTTATCAGACTGATGTTGA\n");
+  const CliRun run =
+      RunCli({"-f", "tsv", "--mirbase", reference, "-i", folder.Write("panel.txt", unicode_text),
+              "  hsa-miR-21-5p\t", " UGAGGUAGUAGGUUGUAUAGUU "});
+  EXPECT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(LineCount(run.out), 4u);
+  std::istringstream rows(run.out);
+  std::string row;
+  std::vector<std::string> names;
+  while (std::getline(rows, row)) names.push_back(row.substr(0, row.find('\t')));
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "hsa-miR-21-5p", "", "miR-a"}));
+}
+
+TEST(CliProgram, BadInputGetsAClearErrorAndTheRestGoesOn) {
+  const TestFolder folder;
+  const std::string reference =
+      folder.Write("mature.fa", ">hsa-miR-21-5p x\nTAGCTTATCAGACTGATGTTGA\n");
+  // A long line with a hyphen is a sequence, and its message quotes no more of it than its
+  // place; sequences with gaps or end labels are sequences too.
+  const std::string input =
+      folder.Write("panel.txt", std::string(500000, 'A') + "-" + std::string(500000, 'C') +
+                                    "\nUAGCUUAUCAGACUGAUGUUGA\n");
+  const CliRun run = RunCli({"-f", "tsv", "--mirbase", reference, "-i", input,
+                             "UAGCUUAUCAGACUG-AUGUUGA", "5'-UAGCUUAUCAGACUGAUGUUGA-3'"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "loopwright-cli: argument 1: invalid character '-' at position 16\n"
+            "loopwright-cli: argument 2: invalid character '5' at position 1\n"
+            "loopwright-cli: " +
+                input + ", line 1: invalid character '-' at position 500001\n");
+  EXPECT_EQ(LineCount(run.out), 2u);
+
+  // A reference set whose names are not text is refused as it is read.
+  const std::string not_text = folder.Write("bad.fa", ">hsa-miR-1\xff-5p x\nACGUACGU\n");
+  const CliRun bad_reference =
+      RunCli({"-f", "json", "--mirbase", not_text, "UAGCUUAUCAGACUGAUGUUGA"});
+  EXPECT_EQ(bad_reference.status, 1);
+  EXPECT_EQ(bad_reference.err,
+            "loopwright-cli: " + not_text + ", line 1: not a text file (binary or not UTF-8)\n");
+}
+
+TEST(CliProgram, WrongOptionsAndFilesSaySoWithTheReason) {
+  const TestFolder folder;
+  const std::string table = folder.Write("panel.csv", "id,sequence\nx,UAGCUUAUCAGACUGAUGUUGA\n");
+  const std::string reference = folder.Write(
+      "mature.fa",
+      ">hsa-miR-21-5p x\nUAGCUUAUCAGACUGAUGUUGA\n>mmu-miR-T y\nUAGCUCAUCAGACUGAUGUUGA\n");
+  const std::string folder_path = folder / "";
+  const std::string try_help = "Try 'loopwright-cli --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-f", "3", "UAGCUUAUCAGACUGAUGUUGA"},
+       2,
+       "loopwright-cli: --format: '3' is not a format; give one of report, json, tsv, csv, "
+       "xlsx\n" +
+           try_help},
+      {{"--input-format", "3", "-i", table},
+       2,
+       "loopwright-cli: --input-format: '3' is not an input format; give one of auto, fasta, "
+       "lines, tsv, csv\n" +
+           try_help},
+      {{"-i", table, "--name-column", "name"},
+       1,
+       "loopwright-cli: " + table + ", line 1: no column 'name' in the header (columns: id, " +
+           "sequence)\n"},
+      {{"-i", "/nonexistent/panel.fa"},
+       1,
+       "loopwright-cli: cannot read /nonexistent/panel.fa: No such file or directory\n"},
+      {{"-i", folder_path}, 1, "loopwright-cli: cannot read " + folder_path + ": Is a directory\n"},
+      {{"--mirbase", "/nonexistent/mature.fa", "UAGCUUAUCAGACUGAUGUUGA"},
+       1,
+       "loopwright-cli: cannot read /nonexistent/mature.fa: No such file or directory\n"},
+      {{"--mirbase", reference, "--species", "rno", "UAGCUUAUCAGACUGAUGUUGA"},
+       2,
+       "loopwright-cli: --species rno: " + reference +
+           " has no microRNAs of that species to check cross-reactivity against\n"},
+      {{"-o", folder_path, "UAGCUUAUCAGACUGAUGUUGA"},
+       1,
+       "loopwright-cli: cannot write " + folder_path + ": Is a directory\n"},
+      {{"-f", "xlsx", "-o", "/dev/full", "UAGCUUAUCAGACUGAUGUUGA"},
+       1,
+       "loopwright-cli: cannot write /dev/full: No space left on device\n"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.arguments);
+    EXPECT_EQ(run.status, c.status) << c.error;
+    EXPECT_EQ(run.err, c.error);
+  }
+
+  // The species is found letter case aside.
+  const CliRun mouse =
+      RunCli({"-f", "json", "--mirbase", reference, "--species", "MMU", "UAGCUUAUCAGACUGAUGUUGA"});
+  ASSERT_EQ(mouse.status, 0) << mouse.err;
+  const auto specificity = nlohmann::json::parse(mouse.out)["specificity"];
+  ASSERT_EQ(specificity.size(), 1u);
+  EXPECT_EQ(specificity[0]["name"], "mmu-miR-T");
+}
+
+TEST(CliProgram, TablesAreSafeToOpenInASpreadsheet) {
+  const TestFolder folder;
+  const std::string sequence = "UAGCUUAUCAGACUGAUGUUGA";
+  const std::string input = folder.Write(
+      "panel.csv", "name,sequence\n=HYPERLINK(\"x\")," + sequence + "\n+1," + sequence + "\n-1," +
+                       sequence + "\n@SUM(A1)," + sequence + "\nplain," + sequence + "\n");
+  const CliRun tsv = RunCli({"-f", "tsv", "-i", input});
+  ASSERT_EQ(tsv.status, 0) << tsv.err;
+  std::istringstream rows(tsv.out);
+  std::string row;
+  std::getline(rows, row);
+  std::vector<std::string> names;
+  while (std::getline(rows, row)) {
+    names.push_back(row.substr(0, row.find('\t')));
+    EXPECT_EQ(row.substr(row.find('\t') + 1, sequence.size() + 3), sequence + "\t22");
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"'=HYPERLINK(\"x\")", "'+1", "'-1", "'@SUM(A1)", "plain"}));
+  const CliRun csv = RunCli({"-f", "csv", "-i", input});
+  EXPECT_EQ(csv.out.find("\r\n\"'=HYPERLINK(\"\"x\"\")\"," + sequence + ","), csv.out.find("\r\n"));
+  const CliRun json = RunCli({"-f", "json", "-i", input});
+  EXPECT_EQ(nlohmann::json::parse(json.out.substr(0, json.out.find('\n')))["name"],
+            "=HYPERLINK(\"x\")");
+
+  // A value longer than an xlsx cell holds is that record's error.
+  const std::string long_name(40000, 'n');
+  const std::string output = folder / "designs.xlsx";
+  const CliRun xlsx = RunCli({"-f", "xlsx", "-o", output, "-i",
+                              folder.Write("panel.fa", ">" + long_name + "\n" + sequence +
+                                                           "\n>short\n" + sequence + "\n")});
+  EXPECT_EQ(xlsx.status, 1);
+  EXPECT_EQ(xlsx.err, "loopwright-cli: " + std::string(40, 'n') + "… (" + folder / "panel.fa" +
+                          ", line 1): the name has 40000 characters, more than an xlsx cell "
+                          "holds (32767)\n");
+  EXPECT_TRUE(fs::exists(output));
+
+  // More records than a sheet has rows are refused before any is designed.
+  std::string lines;
+  for (int i = 0; i < 1048576; ++i) lines += sequence + '\n';
+  fs::remove(output);
+  const CliRun too_many =
+      RunCli({"-f", "xlsx", "-o", output, "-i", folder.Write("many.txt", lines)});
+  EXPECT_EQ(too_many.status, 1);
+  EXPECT_EQ(too_many.err,
+            "loopwright-cli: an xlsx sheet holds at most 1048575 designs, and the input has more "
+            "records: write tsv or csv, or split it\n");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST(CliProgram, TheProgressLineIsClearedBeforeRowsAndMessages) {
+  const TestFolder folder;
+  const std::string input = folder.Write("panel.fa", RandomFasta(100000, 50));
+  const std::string transcript = folder / "transcript";
+  // Rows and messages share the terminal with the progress line; the records come after a
+  // pause, so the run lasts beyond the second after which the line shows.
+  RunShell("script -qec " +
+           Quoted("(sleep 1.2; cat " + input + ") | " + CliCommand({"-f", "tsv", "-i", "-"})) +
+           " /dev/null >" + transcript);
+  const std::string text = ReadFile(transcript);
+  const std::regex progress(R"((\d+) designed, (\d+) refused, \d+ records/s)");
+  // Each time the line is shown it is taken off again before anything else comes.
+  std::size_t shown = 0;
+  bool counted_both = false;
+  for (auto shown_line = std::sregex_iterator(text.begin(), text.end(), progress);
+       shown_line != std::sregex_iterator(); ++shown_line) {
+    const auto at = static_cast<std::size_t>(shown_line->position());
+    const std::size_t end = at + static_cast<std::size_t>(shown_line->length());
+    EXPECT_EQ(text.substr(at - 4, 4), "\r\x1b[K");
+    EXPECT_EQ(text.substr(end, 4), "\r\x1b[K") << "not taken off: " << text.substr(at, 200);
+    ++shown;
+    counted_both =
+        counted_both || (std::stoi((*shown_line)[1]) > 0 && std::stoi((*shown_line)[2]) > 0);
+  }
+  EXPECT_GT(shown, 0u);
+  EXPECT_TRUE(counted_both);
+  EXPECT_NE(text.find("loopwright-cli: m49 (standard input, line 99): invalid character 'N'"),
+            std::string::npos);
 }
 
 }  // namespace

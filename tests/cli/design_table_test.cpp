@@ -75,5 +75,28 @@ TEST(DesignTable, LinesQuoteOrFlattenWhatWouldBreakTheirLayout) {
   }
 }
 
+TEST(DesignTable, TextThatASpreadsheetWouldTakeForAFormulaGetsAnApostrophe) {
+  struct Case {
+    std::string text;
+    std::string cell;
+  };
+  const Case cases[] = {
+      {"=1+1", "'=1+1"},
+      {"+1", "'+1"},
+      {"-1", "'-1"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"\t=1", "'\t=1"},
+      {"\r=1", "'\r=1"},
+      {"hsa-miR-21", "hsa-miR-21"},
+      {"", ""},
+      {" =1", " =1"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    NeutraliseFormula(text);
+    EXPECT_EQ(text, c.cell);
+  }
+}
+
 }  // namespace
 }  // namespace loopwright

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Designs 2,000 random microRNAs into JSON Lines, TSV, CSV and xlsx and checks that every
-table row matches its JSON design, the xlsx read back with openpyxl."""
+table row matches its JSON design, the xlsx read back with openpyxl with its lengths and Tm
+values as numbers."""
 import csv
 import json
 import random
@@ -41,6 +42,14 @@ with tempfile.TemporaryDirectory() as folder:
     sheet = openpyxl.load_workbook(outputs["xlsx"], read_only=True).active
     tables["xlsx"] = [["" if value is None else value for value in row]
                       for row in sheet.iter_rows(values_only=True)]
+
+    # The xlsx holds numbers where the text tables hold their digits.
+    number_columns = (2, 5, 6, 8)
+    for row, tsv_row in zip(tables["xlsx"][1:], tables["tsv"][1:]):
+        for column in number_columns:
+            assert isinstance(row[column], (int, float)), (column, row)
+            assert row[column] == float(tsv_row[column]), (row, tsv_row)
+            row[column] = tsv_row[column]
 
     for form, rows in tables.items():
         assert rows[0][:3] == ["name", "microRNA", "length"], (form, rows[0])

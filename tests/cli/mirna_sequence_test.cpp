@@ -40,5 +40,31 @@ TEST(ReadMirnaSequence, RefusesOtherCharactersAndShortSequencesSayingWhy) {
   for (const Case& c : cases) EXPECT_EQ(ReadMirnaSequence(c.input).error, c.error) << c.input;
 }
 
+TEST(LooksLikeMirnaName, NamesAreShortRegistryNamesAndNotSequencesWithGaps) {
+  struct Case {
+    std::string text;
+    bool name;
+  };
+  const Case cases[] = {
+      {"hsa-miR-21-5p", true},
+      {"hsa-let-7a-5p", true},
+      {"aga-bantam", true},
+      {"hsa-miR-21*", true},
+      {"UAGCUUAUCAGACUG-AUGUUGA", false},  // a gap in a sequence
+      {"tagc-ttat-cagac", false},
+      {"5'-UAGCUUAUCAGACUGAUGUUGA-3'", false},  // end labels
+      {"hsa-miR-21 5p", false},
+      {"UAGCUUAUCAGACUGAUGUUGA", false},
+      {"hsa-miR-" + std::string(MaxMirnaNameLength, '1'), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LooksLikeMirnaName(c.text), c.name) << c.text;
+}
+
+TEST(Excerpt, QuotesAShortPieceOfALongRecord) {
+  EXPECT_EQ(Excerpt("hsa-miR-21-5p"), "hsa-miR-21-5p");
+  EXPECT_EQ(Excerpt(std::string(41, 'A')), std::string(40, 'A') + "…");
+  EXPECT_EQ(Excerpt("序列序列", 2), "序列…");
+}
+
 }  // namespace
 }  // namespace loopwright

@@ -69,11 +69,89 @@ TEST(RecordReader, ReadsTablesByTheirHeader) {
   EXPECT_EQ(csv[2].origin, "panel.CSV, line 5");
 }
 
+/// The text in UTF-16 with its byte-order mark, as spreadsheets save "Unicode text".
+std::string Utf16(std::u16string_view text, bool little_endian) {
+  std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : text) {
+    const char low = static_cast<char>(unit & 0xFF);
+    const char high = static_cast<char>(unit >> 8);
+    bytes += little_endian ? std::string{low, high} : std::string{high, low};
+  }
+  return bytes;
+}
+
+TEST(RecordReader, ReadsTheFilesEditorsAndSpreadsheetsWrite) {
+  struct Case {
+    std::string what;
+    std::string input;
+    std::string source;
+    std::vector<std::pair<std::string, std::string>> records;  // name, text
+  };
+  const Case cases[] = {
+      {"UTF-8 byte-order mark before FASTA",
+       "\xEF\xBB\xBF>a\nACGUACGU\n",
+       "panel.fa",
+       {{"a", "ACGUACGU"}}},
+      {"byte-order mark before a CSV header",
+       "\xEF\xBB\xBFname,sequence\r\nb,ACGUAC\r\n",
+       "panel.csv",
+       {{"b", "ACGUAC"}}},
+      {"UTF-16, little end first",
+       Utf16(u"name\tsequence\r\nmiR-\u00e9\tACGUAC\r\n", true),
+       "panel.txt",
+       {{"miR-\u00e9", "ACGUAC"}}},
+      {"UTF-16, big end first, a character beyond 16 bits",
+       Utf16(u">x\U0001F600\nACGU\nAC\n", false),
+       "panel.fa",
+       {{"x\U0001F600", "ACGUAC"}}},
+      {"classic Mac line ends",
+       "UAGCUUAUCAGA\rUGAGGUAGUAGG\r\rACGUAC",
+       "panel.txt",
+       {{"", "UAGCUUAUCAGA"}, {"", "UGAGGUAGUAGG"}, {"", "ACGUAC"}}},
+      {"quoted CSV header told by its first line",
+       "\"name\",\"sequence\"\n\"c\",\"ACGUAC\"\n",
+       "panel.txt",
+       {{"c", "ACGUAC"}}},
+      {"TSV fields in quotes",
+       "name\tsequence\n\"d\te\"\t\"ACGU\"\"AC\"\n\"f\"\tACGUAC\n",
+       "panel.tsv",
+       {{"d\te", "ACGU\"AC"}, {"f", "ACGUAC"}}},
+      {"a quote inside a field is a letter",
+       "name,sequence\nmiR\"1,ACGUAC\n",
+       "panel.csv",
+       {{"miR\"1", "ACGUAC"}}},
+      {"blank table rows",
+       "name,sequence\n,\n , \n\"\",\"\"\ng,ACGUAC\n,,\n",
+       "panel.csv",
+       {{"g", "ACGUAC"}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const SequenceRecord& record : ReadAll(c.input, c.source)) {
+      read.emplace_back(record.name, record.text);
+    }
+    EXPECT_EQ(read, c.records) << c.what;
+  }
+  // Lines end at CR alone too, so records say where they are.
+  EXPECT_EQ(ReadAll("ACGUAC\r\rACGUAC\r\n\nACGUAC\n", "panel.txt")[2].origin, "panel.txt, line 5");
+}
+
+TEST(RecordReader, RecordsBeyondTheLineLimitAreRefusedOneByOne) {
+  const std::string huge(TextLines::MaxLineBytes + 10, 'A');
+  const auto records = ReadAll(">long\n" + huge + "\n>next\nACGUAC\n" + huge + "\n");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].error, "too long: more than 1048576 bytes, far beyond any design");
+  EXPECT_EQ(records[1].error, records[0].error);
+  EXPECT_EQ(records[1].name, "next");
+  EXPECT_LE(records[1].text.size(), TextLines::MaxLineBytes);
+}
+
 TEST(RecordReader, InputsThatAreNotSequencesAreOneClearError) {
   struct Case {
     std::string input;
     std::string source;
     std::string error;
+    TableColumns columns = {};
   };
   const Case cases[] = {
       {"name,sequences\nx,ACGU\n", "panel.csv",
@@ -82,11 +160,20 @@ TEST(RecordReader, InputsThatAreNotSequencesAreOneClearError) {
        "panel.txt, line 2: not a text file (binary or not UTF-8)"},
       {"\x89PNG\r\n\x1a\n", "panel.txt",
        "panel.txt, line 1: not a text file (binary or not UTF-8)"},
-      {"sequence\n\"ACGU\n", "panel.csv", "panel.csv, line 2: a quoted field is not closed"},
+      {"sequence\n\"ACGU\nACGU\n\nACGU\n", "panel.csv",
+       "panel.csv, line 2: a quoted field is not closed"},
+      {"seq,name\nACGU,x\n",
+       "panel.csv",
+       "panel.csv, line 1: no column 'id' in the header (columns: seq, name)",
+       {"id", "seq", true}},
+      {Utf16(u"ACGU\nAC", true) + std::string("\x00\xDC", 2), "panel.txt",
+       "panel.txt, line 2: not a text file (UTF-16 with a lone surrogate)"},
+      {Utf16(u"ACGU", false) + std::string(1, '\0'), "panel.txt",
+       "panel.txt, line 1: not a text file (UTF-16 that ends in the middle of a character)"},
   };
   for (const Case& c : cases) {
     try {
-      ReadAll(c.input, c.source);
+      ReadAll(c.input, c.source, c.columns);
       ADD_FAILURE() << "accepted: " << c.input;
     } catch (const InputError& error) {
       EXPECT_EQ(std::string(error.what()), c.error);

@@ -54,6 +54,36 @@ TEST(ReferenceSet, SuggestsNamesThatGoOnFromTheOneGivenFirst) {
   EXPECT_EQ(reference.NearestNames("hsa-miR-22-5q", 1), std::vector<std::string>{"hsa-miR-22-5p"});
 }
 
+TEST(ReferenceSet, ReadsTheFileAsTextWithItsMarkAndLineEnds) {
+  const ReferenceSet reference =
+      ReadReference("\xEF\xBB\xBF>hsa-miR-T1 a\rUAGCUU\rAUCAGA\r>hsa-miR-T2 b\r\nACGUAC\r\n");
+  ASSERT_EQ(reference.Entries().size(), 2u);
+  EXPECT_EQ(reference.Entries()[0].name, "hsa-miR-T1");
+  EXPECT_EQ(reference.Entries()[0].sequence, u"UAGCUUAUCAGA");
+  EXPECT_EQ(reference.Entries()[1].sequence, u"ACGUAC");
+}
+
+TEST(ReferenceSet, SuggestionsComeFromTheNameAndItsSpeciesHoweverLargeTheSet) {
+  // Tens of thousands of names of other species around a few of the one asked for.
+  std::string text;
+  for (int i = 0; i < 40000; ++i)
+    text += ">x" + std::to_string(i % 400) + "-miR-" + std::to_string(i) + "\nACGUACGU\n";
+  text += ">hsa-miR-7-5p a\nACGUACGU\n>hsa-miR-17-5p b\nACGUACGU\n>hsa-miR-7-3p c\nACGUACGU\n";
+  const ReferenceSet reference = ReadReference(text);
+  EXPECT_EQ(reference.NearestNames("hsa-miR-7", 3),
+            (std::vector<std::string>{"hsa-miR-7-3p", "hsa-miR-7-5p", "hsa-miR-17-5p"}));
+  EXPECT_EQ(reference.NearestNames("hsa-miR-18-5p", 1), std::vector<std::string>{"hsa-miR-17-5p"});
+  EXPECT_EQ(reference.NearestNames("mmu-miR-7", 3), std::vector<std::string>{});
+}
+
+TEST(ReferenceSet, FindsSpeciesLetterCaseAside) {
+  const ReferenceSet reference = ReadReference(Reference);
+  ASSERT_NE(reference.FindSpecies("HSA"), nullptr);
+  EXPECT_EQ(*reference.FindSpecies("HSA"), "hsa");
+  EXPECT_EQ(*reference.FindSpecies("Mmu"), "mmu");
+  EXPECT_EQ(reference.FindSpecies("rno"), nullptr);
+}
+
 TEST(ReferenceSet, RefusesFilesThatAreNotReferenceSets) {
   struct Case {
     std::string text;
@@ -64,6 +94,7 @@ TEST(ReferenceSet, RefusesFilesThatAreNotReferenceSets) {
       {"ACGU\n>a\nACGU\n", "mature.fa, line 1: sequence before any header"},
       {">a\nACGU\n>b\nAC#GU\n", "mature.fa, line 4: not a nucleotide sequence"},
       {"> \nACGU\n", "mature.fa, line 1: a header without a name"},
+      {">hsa-miR-1\xff-5p x\nACGU\n", "mature.fa, line 1: not a text file (binary or not UTF-8)"},
   };
   for (const Case& c : cases) {
     try {

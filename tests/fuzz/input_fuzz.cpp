@@ -1,5 +1,6 @@
-// Fuzz target: the command line's readers on any bytes: records in every input format, the
-// sequence rules, microRNA names and reference sets. Any failure must be a clear error.
+// Fuzz target: the command line's readers on any bytes: records in every input format and
+// encoding (byte-order marks, UTF-16, any line end), the sequence rules, microRNA names and
+// reference sets. Any failure must be a clear error, and what is read is always UTF-8.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RecordReader reader(in, "input", format);
   try {
     while (auto record = reader.Next()) {
+      if (!IsUtf8(record->text) || !IsUtf8(record->name) || !IsUtf8(Excerpt(record->name))) {
+        std::abort();
+      }
       const MirnaSequence mirna = ReadMirnaSequence(record->text);
       if (mirna.error.empty() &&
           (mirna.sequence.size() < 6 || mirna.sequence.find_first_not_of(u"ACGU") != Text::npos)) {
