@@ -33,27 +33,35 @@ std::vector<std::string_view> StructureWarnings(const AssayStructures& structure
 }
 
 Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse) {
+  const Folding forward_end = model.FoldDimerAnyAndEnd(forward, reverse).end;
+  return PairEnd(model, forward, reverse,
+                 StructureModel::Describe(forward_end, forward.size(), reverse.size()));
+}
+
+Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse,
+                  const DimerStructure& forward_end) {
   const std::string forward_complement = ReverseComplement(forward);
   const std::string reverse_complement = ReverseComplement(reverse);
-  const DimerStructure forward_end = model.Dimer(forward, reverse, DimerMode::End1);
   const DimerStructure reverse_end = model.Dimer(forward, reverse, DimerMode::End2);
   const DimerStructure& direct = Stronger(forward_end, reverse_end);
   const DimerStructure complement =
       Stronger(model.Dimer(forward_complement, reverse_complement, DimerMode::End1),
                model.Dimer(forward_complement, reverse_complement, DimerMode::End2));
   // On the complements' strands a paired 3' end of a complement is the primer's 5' end; the
-  // flag reports the forward primer's own 3' end.
+  // flag reports a paired 3' end of either primer.
   if (complement.tm > direct.tm) return {complement.tm, complement.dg, false};
-  return direct.First();
+  return direct.Either();
 }
 
 AssayStructureChecker::AssayStructureChecker(const StructureModel& model,
                                              std::string_view reverse_primer)
-    : model_(model),
-      reverse_(reverse_primer),
-      reverse_hairpin_(model.Hairpin(reverse_primer)),
-      reverse_self_any_(model.Dimer(reverse_primer, reverse_primer, DimerMode::Any).First()),
-      reverse_self_end_(model.Dimer(reverse_primer, reverse_primer, DimerMode::End1).First()) {}
+    : model_(model), reverse_(reverse_primer), reverse_hairpin_(model.Hairpin(reverse_primer)) {
+  const DimerFoldings self = model.FoldDimerAnyAndEnd(reverse_primer, reverse_primer);
+  reverse_self_any_ =
+      StructureModel::Describe(self.any, reverse_primer.size(), reverse_primer.size()).Either();
+  reverse_self_end_ =
+      StructureModel::Describe(self.end, reverse_primer.size(), reverse_primer.size()).First();
+}
 
 Structure AssayStructureChecker::RtSelfEnd(std::string_view rt_primer) const {
   {
@@ -70,17 +78,19 @@ Structure AssayStructureChecker::RtSelfEnd(std::string_view rt_primer) const {
 
 AssayStructures AssayStructureChecker::Check(std::string_view forward_primer,
                                              std::string_view rt_primer) const {
+  const std::size_t n = forward_primer.size();
   AssayStructures structures;
   structures.forward_hairpin = model_.Hairpin(forward_primer);
   structures.reverse_hairpin = reverse_hairpin_;
-  structures.forward_self_any =
-      model_.Dimer(forward_primer, forward_primer, DimerMode::Any).First();
+  const DimerFoldings self = model_.FoldDimerAnyAndEnd(forward_primer, forward_primer);
+  structures.forward_self_any = StructureModel::Describe(self.any, n, n).Either();
+  structures.forward_self_end = StructureModel::Describe(self.end, n, n).First();
   structures.reverse_self_any = reverse_self_any_;
-  structures.forward_self_end =
-      model_.Dimer(forward_primer, forward_primer, DimerMode::End1).First();
   structures.reverse_self_end = reverse_self_end_;
-  structures.pair_any = model_.Dimer(forward_primer, reverse_, DimerMode::Any).First();
-  structures.pair_end = PairEnd(model_, forward_primer, reverse_);
+  const DimerFoldings pair = model_.FoldDimerAnyAndEnd(forward_primer, reverse_);
+  structures.pair_any = StructureModel::Describe(pair.any, n, reverse_.size()).Either();
+  structures.pair_end = PairEnd(model_, forward_primer, reverse_,
+                                StructureModel::Describe(pair.end, n, reverse_.size()));
   structures.forward_rt_end = model_.Dimer(forward_primer, rt_primer, DimerMode::End1).First();
   structures.rt_self_end = RtSelfEnd(rt_primer);
   return structures;

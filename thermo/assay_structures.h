@@ -59,6 +59,9 @@ std::vector<std::string_view> StructureWarnings(const AssayStructures& structure
 /// Primer3's PAIR_COMPL_END_TH: the most stable duplex of the two primers in which a 3' end
 /// of either is paired, on the primers' strands or on their complements' strands.
 Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse);
+/// The same with the duplex pairing the forward primer's 3' end already known.
+Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse,
+                  const DimerStructure& forward_end);
 
 /// Computes the checks of designs that share one reverse primer, whose own checks are
 /// worked out once. RT primers differ only in their last letters, so their self-dimers are

@@ -1,7 +1,9 @@
 #include "thermo/structure_model.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -14,6 +16,8 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr int NoBase = 4;
 /// Loops hold at most this many unpaired bases, as in Primer3's default.
 constexpr int MaxLoop = 30;
+/// A hairpin loop holds at least this many bases.
+constexpr int MinHairpinLoop = 3;
 
 // SantaLucia & Hicks (2004): duplex initiation, the penalty for each helix end closed by an
 // A·T pair, and the internal-loop asymmetry of 0.3 kcal/mol per base, an entropy at 37 °C.
@@ -23,17 +27,19 @@ constexpr double AsymmetryEntropy = -300 / 310.15;
 
 Energy operator+(Energy x, Energy y) { return {x.enthalpy + y.enthalpy, x.entropy + y.entropy}; }
 
-bool Pairs(Base a, Base b) { return a + b == 3; }
+bool Pairs(int a, int b) { return a + b == 3; }
+
+bool Finite(Energy e) { return std::isfinite(e.enthalpy) && std::isfinite(e.entropy); }
 
 /// The penalty of a helix end closed by the pair a·b when it is A·T or T·A.
-Energy AtPenalty(Base a, Base b) {
-  return (a == 0 && b == 3) || (a == 3 && b == 0) ? TerminalAtPenalty : Energy{};
+Energy AtPenalty(int a, int b) {
+  return a + b == 3 && (a == 0 || a == 3) ? TerminalAtPenalty : Energy{};
 }
 
-std::vector<Base>& Encode(std::string_view oligo, std::vector<Base>& codes, bool reversed) {
+void Encode(std::string_view oligo, std::vector<int>& codes, bool reversed) {
   codes.resize(oligo.size());
   for (std::size_t k = 0; k < oligo.size(); ++k) {
-    Base code;
+    int code;
     switch (oligo[k]) {
       case 'A': code = 0; break;
       case 'C': code = 1; break;
@@ -45,45 +51,84 @@ std::vector<Base>& Encode(std::string_view oligo, std::vector<Base>& codes, bool
     }
     codes[reversed ? oligo.size() - 1 - k : k] = code;
   }
-  return codes;
-}
-
-/// Scratch tables of one dynamic programme, kept per thread between calls.
-struct Tables {
-  std::vector<Base> first, second;
-  std::vector<double> enthalpy, entropy;
-  std::vector<int> from;
-
-  void Reset(std::size_t cells) {
-    enthalpy.assign(cells, Infinity);
-    entropy.assign(cells, 0);
-    from.assign(cells, -1);
-  }
-};
-
-Tables& Scratch() {
-  thread_local Tables tables;
-  return tables;
 }
 
 /// Two copies of one self-complementary oligo.
-bool IsSymmetric(std::string_view first, std::string_view second) {
+bool IsPalindrome(std::string_view first, std::string_view second) {
   if (first != second) return false;
   for (std::size_t k = 0; k < first.size(); ++k) {
-    const char c = first[first.size() - 1 - k];
-    const char complement = c == 'A' ? 'T' : c == 'T' ? 'A' : c == 'C' ? 'G' : 'C';
-    if (first[k] != complement) return false;
+    if (!Pairs(std::string_view("ACGT").find(first[k]),
+               std::string_view("ACGT").find(first[first.size() - 1 - k]))) {
+      return false;
+    }
   }
   return true;
 }
 
-int LoopKey(const Base* s, int from, int to) {
+int LoopKey(const int* s, int from, int to) {
   int key = 0;
   for (int k = from; k <= to; ++k) key = key * 4 + s[k];
   return key;
 }
 
+int EndIndex(int p, int q, int x, int y) { return ((p * 4 + q) * 5 + x) * 5 + y; }
+
+/// Calls `visit` for the set bits of `row` from position `high` down to `low`.
+template <typename Visit>
+void ForEachBitDown(const std::uint64_t* row, int low, int high, Visit visit) {
+  if (low > high) return;
+  for (int word = high >> 6; word >= (low >> 6); --word) {
+    std::uint64_t bits = row[word];
+    const int base = word << 6;
+    if (high - base < 63) bits &= (std::uint64_t{2} << (high - base)) - 1;
+    if (low > base) bits &= ~((std::uint64_t{1} << (low - base)) - 1);
+    while (bits != 0) {
+      const int top = 63 - std::countl_zero(bits);
+      visit(base + top);
+      bits &= ~(std::uint64_t{1} << top);
+    }
+  }
+}
+
 }  // namespace
+
+/// The cells of one dynamic programme, kept per thread between calls. Cell (i, j) holds the
+/// chosen structure closed by the pair of a[i] and b[j], salt and initiation aside.
+struct StructureModel::Matrix {
+  int n1 = 0, n2 = 0, words = 0, kind = 0;
+  std::vector<int> a, b;
+  std::vector<double> enthalpy, entropy, free_energy;
+  std::vector<int> from;
+  /// Bit j of row i is set when a[i] and b[j] can pair.
+  std::vector<std::uint64_t> pairable;
+
+  void Reset(int rows, int columns) {
+    n1 = rows;
+    n2 = columns;
+    words = (columns + 63) / 64;
+    const std::size_t cells = static_cast<std::size_t>(rows) * columns;
+    enthalpy.assign(cells, Infinity);
+    entropy.assign(cells, 0);
+    free_energy.assign(cells, Infinity);
+    from.assign(cells, -1);
+    pairable.assign(static_cast<std::size_t>(rows) * words, 0);
+  }
+  /// Marks the pairs a[i]·b[j]; in a hairpin, only those enclosing a loop of the least size.
+  void MarkPairs(bool hairpin) {
+    for (int i = 0; i < n1; ++i) {
+      for (int j = hairpin ? i + MinHairpinLoop + 1 : 0; j < n2; ++j) {
+        if (Pairs(a[i], b[j])) pairable[i * words + (j >> 6)] |= std::uint64_t{1} << (j & 63);
+      }
+    }
+  }
+  const std::uint64_t* Row(int i) const { return &pairable[static_cast<std::size_t>(i) * words]; }
+  Energy At(int cell) const { return {enthalpy[cell], entropy[cell]}; }
+};
+
+StructureModel::Matrix& StructureModel::Scratch() {
+  thread_local Matrix matrix;
+  return matrix;
+}
 
 StructureModel::StructureModel(const ThermoParameters& parameters,
                                const StructureConditions& conditions)
@@ -94,92 +139,105 @@ StructureModel::StructureModel(const ThermoParameters& parameters,
   // Two different strands each at c count as c/4 in the mass action; two copies of one
   // self-complementary strand as c.
   const double strands = conditions.oligo_nm / 1e9;
-  references_[kDuplex] = {DuplexInitiation.enthalpy, DuplexInitiation.entropy,
-                          GasConstant * std::log(strands / 4)};
-  references_[kSymmetricDuplex] = {DuplexInitiation.enthalpy, DuplexInitiation.entropy,
-                                   GasConstant * std::log(strands)};
-  references_[kMonomer] = {0, 0, 0};
-  for (int kind = 0; kind < kReferenceKinds; ++kind) {
-    helix_ends_[kind].resize(4 * 4 * 5 * 5);
-    for (Base p = 0; p < 4; ++p) {
-      for (Base q = 0; q < 4; ++q) {
+  concentration_entropy_[0] = GasConstant * std::log(strands / 4);
+  concentration_entropy_[1] = GasConstant * std::log(strands);
+  for (std::size_t k = 0; k < 256; ++k) {
+    stack_[k] = MakeTerm(parameters_.stack[k]);
+    stack_mismatch_[k] = MakeTerm(parameters_.stack_mismatch[k]);
+    terminal_mismatch_[k] = MakeTerm(parameters_.terminal_mismatch[k]);
+  }
+  for (int size = 1; size <= MaxLoop; ++size) {
+    bulge_[size] = MakeTerm(parameters_.bulge_loop[size - 1]);
+    interior_[size] = MakeTerm(parameters_.interior_loop[size - 1]);
+  }
+  for (int difference = 0; difference <= MaxLoop; ++difference)
+    asymmetry_[difference] = MakeTerm({0, AsymmetryEntropy * difference});
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int p = 0; p < 4; ++p) {
+      for (int q = 0; q < 4; ++q) {
         for (int x = 0; x <= NoBase; ++x) {
-          for (int y = 0; y <= NoBase; ++y) {
-            helix_ends_[kind][((p * 4 + q) * 5 + x) * 5 + y] =
-                ChooseHelixEnd(references_[kind == kMonomer ? kDuplex : kind], p, q, x, y);
-          }
+          for (int y = 0; y <= NoBase; ++y)
+            duplex_ends_[kind][EndIndex(p, q, x, y)] = ChooseDuplexEnd(kind, p, q, x, y);
         }
       }
     }
   }
 }
 
-double StructureModel::Temperature(const Reference& reference, Energy energy) const {
-  return (energy.enthalpy + reference.init_enthalpy) /
-         (energy.entropy + reference.init_entropy + reference.concentration_entropy);
+StructureModel::Term StructureModel::MakeTerm(Energy energy) const {
+  if (!Finite(energy)) return {Infinity, Infinity, Infinity};
+  return {energy.enthalpy, energy.entropy, energy.enthalpy - kelvin_ * energy.entropy};
 }
 
-double StructureModel::FreeEnergy(const Reference& reference, Energy energy) const {
-  return energy.enthalpy + reference.init_enthalpy -
-         kelvin_ * (energy.entropy + reference.init_entropy);
-}
-
-Energy StructureModel::ChooseHelixEnd(const Reference& reference, Base p, Base q, int x,
-                                      int y) const {
-  if (!Pairs(p, q)) return {Infinity, 0};
-  const Energy bare = AtPenalty(p, q);
-  Energy best = bare;
-  double best_temperature = Temperature(reference, bare);
-  // A dangling base or terminal mismatch counts only where it is stable on its own at the
-  // structure temperature; among those, the end of highest melting temperature is taken.
-  const auto consider = [&](Energy extra) {
-    const Energy end = bare + extra;
-    if (!std::isfinite(end.enthalpy) || !std::isfinite(end.entropy) ||
-        end.enthalpy - kelvin_ * end.entropy >= 0) {
-      return;
-    }
-    const double temperature = Temperature(reference, end);
-    if (temperature > best_temperature) {
-      best = end;
-      best_temperature = temperature;
-    }
+// The end of a duplex at pair p·q, with p's 3' neighbour x and q's 5' neighbour y (NoBase
+// beyond an oligo's end). A terminal mismatch, or two dangling bases that cannot pair, or the
+// one dangling base there is, counts only where it is stable on its own at the structure
+// temperature, and only where it gives the duplex a higher melting temperature than the bare
+// end would.
+StructureModel::Term StructureModel::ChooseDuplexEnd(int kind, int p, int q, int x, int y) const {
+  if (!Pairs(p, q)) return {Infinity, Infinity, Infinity};
+  using P = ThermoParameters;
+  const auto temperature = [&](Energy e) {
+    return (e.enthalpy + DuplexInitiation.enthalpy) /
+           (e.entropy + DuplexInitiation.entropy + concentration_entropy_[kind]);
   };
+  const Energy bare = AtPenalty(p, q);
+  const auto stable = [&](Energy e) { return Finite(e) && e.enthalpy - kelvin_ * e.entropy < 0; };
+  bool found = false;
+  Energy chosen;
   if (x != NoBase && y != NoBase) {
-    consider(parameters_.terminal_mismatch[ThermoParameters::Index(p, x, q, y)]);
-    consider(parameters_.dangle_three_prime[ThermoParameters::Index(p, q, x)] +
-             parameters_.dangle_five_prime[ThermoParameters::Index(p, q, y)]);
-  } else if (x != NoBase) {
-    consider(parameters_.dangle_three_prime[ThermoParameters::Index(p, q, x)]);
-  } else if (y != NoBase) {
-    consider(parameters_.dangle_five_prime[ThermoParameters::Index(p, q, y)]);
+    const Energy mismatch = bare + parameters_.terminal_mismatch[P::Index(p, x, q, y)];
+    if (stable(mismatch)) {
+      chosen = mismatch;
+      found = true;
+    }
+    if (!Pairs(x, y)) {
+      const Energy dangles = bare + parameters_.dangle_three_prime[P::Index(p, q, x)] +
+                             parameters_.dangle_five_prime[P::Index(p, q, y)];
+      if (stable(dangles) && (!found || temperature(chosen) < temperature(dangles))) {
+        chosen = dangles;
+        found = true;
+      }
+    }
+  } else if (x != NoBase || y != NoBase) {
+    const Energy dangle = bare + (x != NoBase ? parameters_.dangle_three_prime[P::Index(p, q, x)]
+                                              : parameters_.dangle_five_prime[P::Index(p, q, y)]);
+    if (stable(dangle)) {
+      chosen = dangle;
+      found = true;
+    }
   }
-  return best;
+  return MakeTerm(found && temperature(chosen) >= temperature(bare) ? chosen : bare);
 }
 
 // The loop closed by an outer pair p0·q0 and an inner pair p1·q1, with u unpaired bases on
 // p's strand and v on q's: x0 and y0 follow the outer pair into the loop, x1 and y1 precede
-// the inner pair.
-Energy StructureModel::LoopBetween(int u, int v, Base p0, Base x0, Base q0, Base y0, Base p1,
-                                   Base x1, Base q1, Base y1) const {
+// the inner pair. Bases next to an internal loop's closing pairs count as terminal mismatches,
+// so a loop whose flanking bases could pair does not form.
+StructureModel::Term StructureModel::LoopBetween(int u, int v, int p0, int x0, int q0, int y0,
+                                                 int p1, int x1, int q1, int y1) const {
   using P = ThermoParameters;
-  if (u == 0 && v == 0) return parameters_.stack[P::Index(p0, p1, q0, q1)];
+  const auto sum = [](Term a, Term b) {
+    return Term{a.enthalpy + b.enthalpy, a.entropy + b.entropy, a.free_energy + b.free_energy};
+  };
+  if (u == 0 && v == 0) return stack_[P::Index(p0, p1, q0, q1)];
   if (u == 1 && v == 1) {
-    return parameters_.stack_mismatch[P::Index(p0, x0, q0, y0)] +
-           parameters_.stack_mismatch[P::Index(q1, y1, p1, x1)];
+    return sum(stack_mismatch_[P::Index(p0, x0, q0, y0)],
+               stack_mismatch_[P::Index(q1, y1, p1, x1)]);
   }
   if (u == 0 || v == 0) {
     const int size = u + v;
-    if (size == 1) return parameters_.bulge_loop[0] + parameters_.stack[P::Index(p0, p1, q0, q1)];
-    return parameters_.bulge_loop[size - 1] + AtPenalty(p0, q0) + AtPenalty(p1, q1);
+    if (size == 1) return sum(bulge_[1], stack_[P::Index(p0, p1, q0, q1)]);
+    return sum(bulge_[size], MakeTerm(AtPenalty(p0, q0) + AtPenalty(p1, q1)));
   }
-  return parameters_.interior_loop[u + v - 1] + Energy{0, AsymmetryEntropy * std::abs(u - v)} +
-         parameters_.loop_mismatch[P::Index(p0, x0, q0, y0)] +
-         parameters_.loop_mismatch[P::Index(q1, y1, p1, x1)];
+  return sum(sum(interior_[u + v], asymmetry_[std::abs(u - v)]),
+             sum(terminal_mismatch_[P::Index(p0, x0, q0, y0)],
+                 terminal_mismatch_[P::Index(q1, y1, p1, x1)]));
 }
 
-Energy StructureModel::HairpinLoop(const Base* s, int i, int j) const {
+Energy StructureModel::HairpinLoop(const int* s, int i, int j) const {
   const int size = j - i - 1;
-  if (size < 3 || size > MaxLoop) return {Infinity, 0};
+  if (size < MinHairpinLoop || size > MaxLoop) return {Infinity, 0};
   const Energy loop = parameters_.hairpin_loop[size - 1];
   if (size == 3) return loop + parameters_.triloop[LoopKey(s, i, j)] + AtPenalty(s[i], s[j]);
   Energy energy =
@@ -188,187 +246,236 @@ Energy StructureModel::HairpinLoop(const Base* s, int i, int j) const {
   return energy;
 }
 
+// Cell (i, j) pairs the i-th base of the first oligo with the j-th of the second counted from
+// its 3' end. Each cell keeps its most stable duplex at the structure temperature: one that
+// starts there, or a stack, bulge or internal loop on an earlier cell.
+void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_view second) const {
+  Encode(first, m.a, false);
+  Encode(second, m.b, true);
+  m.kind = IsPalindrome(first, second) ? 1 : 0;
+  m.Reset(static_cast<int>(first.size()), static_cast<int>(second.size()));
+  m.MarkPairs(false);
+  const int n2 = m.n2;
+  const int* a = m.a.data();
+  const int* b = m.b.data();
+  const auto& ends = duplex_ends_[m.kind];
+  for (int i = 0; i < m.n1; ++i) {
+    ForEachBitDown(m.Row(i), 0, n2 - 1, [&](int j) {
+      Term best = ends[EndIndex(b[j], a[i], j > 0 ? b[j - 1] : NoBase, i > 0 ? a[i - 1] : NoBase)];
+      int best_from = -1;
+      for (int u = 0; u <= MaxLoop && u < i; ++u) {
+        const int i0 = i - 1 - u;
+        ForEachBitDown(m.Row(i0), std::max(0, j - 1 - (MaxLoop - u)), j - 1, [&](int j0) {
+          const int source = i0 * n2 + j0;
+          const Term loop = LoopBetween(u, j - 1 - j0, a[i0], a[i0 + 1], b[j0], b[j0 + 1], a[i],
+                                        a[i - 1], b[j], b[j - 1]);
+          const double free_energy = m.free_energy[source] + loop.free_energy;
+          if (free_energy < best.free_energy) {
+            best = {m.enthalpy[source] + loop.enthalpy, m.entropy[source] + loop.entropy,
+                    free_energy};
+            best_from = source;
+          }
+        });
+      }
+      const int cell = i * n2 + j;
+      m.enthalpy[cell] = best.enthalpy;
+      m.entropy[cell] = best.entropy;
+      m.free_energy[cell] = best.free_energy;
+      m.from[cell] = best_from;
+    });
+  }
+}
+
+// The duplex ends at the cell with the most stable end added.
+Folding StructureModel::BestDuplex(const Matrix& m, bool end_only) const {
+  const auto& ends = duplex_ends_[m.kind];
+  int best_cell = -1;
+  Term best_end;
+  double best_free_energy = Infinity;
+  for (int i = end_only ? m.n1 - 1 : 0; i < m.n1; ++i) {
+    ForEachBitDown(m.Row(i), 0, m.n2 - 1, [&](int j) {
+      const int cell = i * m.n2 + j;
+      const Term& end = ends[EndIndex(m.a[i], m.b[j], i + 1 < m.n1 ? m.a[i + 1] : NoBase,
+                                      j + 1 < m.n2 ? m.b[j + 1] : NoBase)];
+      const double free_energy = m.free_energy[cell] + end.free_energy;
+      if (free_energy < best_free_energy) {
+        best_free_energy = free_energy;
+        best_end = end;
+        best_cell = cell;
+      }
+    });
+  }
+  return best_cell < 0 ? Folding{} : Finish(m, best_cell, best_end);
+}
+
+Folding StructureModel::Finish(const Matrix& m, int cell, const Term& end) const {
+  Folding folding;
+  for (int c = cell; c >= 0; c = m.from[c])
+    folding.pairs.emplace_back(c / m.n2, m.n2 - 1 - c % m.n2);
+  std::reverse(folding.pairs.begin(), folding.pairs.end());
+  // Initiation, then the salt correction once for each step from one pair to the next.
+  folding.found = true;
+  folding.enthalpy = m.enthalpy[cell] + end.enthalpy + DuplexInitiation.enthalpy;
+  folding.entropy = m.entropy[cell] + end.entropy + DuplexInitiation.entropy +
+                    salt_entropy_ * static_cast<double>(folding.pairs.size() - 1);
+  folding.celsius =
+      folding.enthalpy / (folding.entropy + concentration_entropy_[m.kind]) - CelsiusOffset;
+  folding.free_energy = folding.enthalpy - kelvin_ * folding.entropy;
+  return folding;
+}
+
 Folding StructureModel::FoldDimer(std::string_view first, std::string_view second,
                                   DimerMode mode) const {
   if (mode == DimerMode::End2) {
     Folding folding = FoldDimer(second, first, DimerMode::End1);
     for (auto& [x, y] : folding.pairs) std::swap(x, y);
+    std::reverse(folding.pairs.begin(), folding.pairs.end());
     return folding;
   }
-  Tables& t = Scratch();
-  const Base* a = Encode(first, t.first, false).data();
-  const Base* b = Encode(second, t.second, true).data();
-  const int n1 = static_cast<int>(first.size());
-  const int n2 = static_cast<int>(second.size());
-  const int kind = IsSymmetric(first, second) ? kSymmetricDuplex : kDuplex;
-  const Reference& reference = references_[kind];
-  t.Reset(static_cast<std::size_t>(n1) * n2);
-  double* h = t.enthalpy.data();
-  double* s = t.entropy.data();
-  int* from = t.from.data();
+  Matrix& m = Scratch();
+  FillDuplex(m, first, second);
+  return BestDuplex(m, mode == DimerMode::End1);
+}
 
-  // Cell (i, j) holds the chosen duplex whose last pair is first[i] with the j-th base of the
-  // second oligo counted from its 3' end, salt aside: it starts there or extends an earlier
-  // cell by a stack or a loop. Primer3 keeps the higher melting temperature, and lets a loop
-  // in only where the duplex so far would be stable at the structure temperature.
-  for (int i = 0; i < n1; ++i) {
-    for (int j = 0; j < n2; ++j) {
-      if (!Pairs(a[i], b[j])) continue;
-      Energy best =
-          HelixEnd(kind, b[j], a[i], j > 0 ? b[j - 1] : NoBase, i > 0 ? a[i - 1] : NoBase);
-      double best_temperature = Temperature(reference, best);
-      int best_from = -1;
-      for (int i0 = i - 1; i0 >= 0 && i0 >= i - 1 - MaxLoop; --i0) {
-        for (int j0 = j - 1; j0 >= 0 && (i - i0) + (j - j0) - 2 <= MaxLoop; --j0) {
-          const int source = i0 * n2 + j0;
-          if (!std::isfinite(h[source])) continue;
-          const Energy candidate = Energy{h[source], s[source]} +
-                                   LoopBetween(i - i0 - 1, j - j0 - 1, a[i0], a[i0 + 1], b[j0],
-                                               b[j0 + 1], a[i], a[i - 1], b[j], b[j - 1]);
-          if (!std::isfinite(candidate.enthalpy)) continue;
-          const double temperature = Temperature(reference, candidate);
-          const bool stack = i0 == i - 1 && j0 == j - 1;
-          if (temperature > best_temperature && (stack || FreeEnergy(reference, candidate) < 0)) {
-            best = candidate;
-            best_temperature = temperature;
-            best_from = source;
-          }
-        }
-      }
-      const int cell = i * n2 + j;
-      h[cell] = best.enthalpy;
-      s[cell] = best.entropy;
-      from[cell] = best_from;
-    }
-  }
-
-  int best_cell = -1;
-  Energy best_total;
-  double best_temperature = -Infinity;
-  for (int i = mode == DimerMode::End1 ? n1 - 1 : 0; i < n1; ++i) {
-    for (int j = 0; j < n2; ++j) {
-      const int cell = i * n2 + j;
-      if (!std::isfinite(h[cell])) continue;
-      const Energy total =
-          Energy{h[cell], s[cell]} + HelixEnd(kind, a[i], b[j], i + 1 < n1 ? a[i + 1] : NoBase,
-                                              j + 1 < n2 ? b[j + 1] : NoBase);
-      const double temperature = Temperature(reference, total);
-      if (temperature > best_temperature) {
-        best_temperature = temperature;
-        best_total = total;
-        best_cell = cell;
-      }
-    }
-  }
-  Folding folding;
-  if (best_cell < 0) return folding;
-  for (int cell = best_cell; cell >= 0; cell = from[cell]) {
-    folding.pairs.emplace_back(cell / n2, n2 - 1 - cell % n2);
-  }
-  std::reverse(folding.pairs.begin(), folding.pairs.end());
-  // The salt correction comes last, once for each step from one pair to the next.
-  best_total.entropy += salt_entropy_ * static_cast<double>(folding.pairs.size() - 1);
-  folding.found = true;
-  folding.enthalpy = best_total.enthalpy + reference.init_enthalpy;
-  folding.entropy = best_total.entropy + reference.init_entropy;
-  folding.celsius = Temperature(reference, best_total) - CelsiusOffset;
-  folding.free_energy = FreeEnergy(reference, best_total);
-  return folding;
+DimerFoldings StructureModel::FoldDimerAnyAndEnd(std::string_view first,
+                                                 std::string_view second) const {
+  Matrix& m = Scratch();
+  FillDuplex(m, first, second);
+  return {BestDuplex(m, false), BestDuplex(m, true)};
 }
 
 Folding StructureModel::FoldHairpin(std::string_view oligo) const {
-  Tables& t = Scratch();
-  const Base* q = Encode(oligo, t.first, false).data();
+  Matrix& m = Scratch();
+  Encode(oligo, m.a, false);
+  m.b = m.a;
   const int n = static_cast<int>(oligo.size());
-  t.Reset(static_cast<std::size_t>(n) * n);
-  double* h = t.enthalpy.data();
-  double* s = t.entropy.data();
-  int* from = t.from.data();
+  m.Reset(n, n);
+  m.MarkPairs(true);
+  const int* q = m.a.data();
   const auto free_energy = [this](Energy e) { return e.enthalpy - kelvin_ * e.entropy; };
 
-  // Cell (i, j) holds the most stable structure at the structure temperature closed by the
-  // pair (i, j), salt aside: a hairpin loop, or a stack, bulge or internal loop on an inner
-  // pair.
+  // Cell (i, j) holds the structure closed by the pair (i, j), salt aside: the stack, bulge or
+  // internal loop on an inner pair of highest melting temperature, unless the hairpin loop
+  // closed right there is more stable at the structure temperature. A loop whose enthalpy and
+  // entropy are both positive only replaces another such.
   for (int i = n - 1; i >= 0; --i) {
-    for (int j = i + 4; j < n; ++j) {
-      if (!Pairs(q[i], q[j])) continue;
-      Energy best = HairpinLoop(q, i, j);
-      if (best.entropy > 0) best = {Infinity, 0};
+    ForEachBitDown(m.Row(i), 0, n - 1, [&](int j) {
+      Energy best{Infinity, 0};
+      double best_temperature = 0;
       int best_from = -1;
-      for (int k = i + 1; k <= i + 1 + MaxLoop && k < j; ++k) {
-        for (int l = j - 1; l - k >= 4 && (k - i) + (j - l) - 2 <= MaxLoop; --l) {
-          const int source = k * n + l;
-          if (!std::isfinite(h[source])) continue;
-          const Energy candidate =
-              Energy{h[source], s[source]} + LoopBetween(k - i - 1, j - l - 1, q[i], q[i + 1], q[j],
-                                                         q[j - 1], q[k], q[k - 1], q[l], q[l + 1]);
-          if (!std::isfinite(candidate.enthalpy)) continue;
-          if (!std::isfinite(best.enthalpy) || free_energy(candidate) < free_energy(best)) {
-            best = candidate;
-            best_from = source;
-          }
-        }
+      for (int u = 0; u <= MaxLoop && i + 1 + u < j; ++u) {
+        const int k = i + 1 + u;
+        ForEachBitDown(m.Row(k), std::max(k + MinHairpinLoop + 1, j - 1 - (MaxLoop - u)), j - 1,
+                       [&](int l) {
+                         const int source = k * n + l;
+                         if (!std::isfinite(m.enthalpy[source])) return;
+                         const Term loop = LoopBetween(u, j - 1 - l, q[i], q[i + 1], q[j], q[j - 1],
+                                                       q[k], q[k - 1], q[l], q[l + 1]);
+                         const Energy candidate{m.enthalpy[source] + loop.enthalpy,
+                                                m.entropy[source] + loop.entropy};
+                         if (!Finite(candidate)) return;
+                         const double temperature = candidate.enthalpy / candidate.entropy;
+                         if (temperature > best_temperature) {
+                           best = candidate;
+                           best_temperature = temperature;
+                           best_from = source;
+                         }
+                       });
       }
-      if (!std::isfinite(best.enthalpy)) continue;
+      const Energy loop = HairpinLoop(q, i, j);
+      const bool positive = loop.enthalpy > 0 && loop.entropy > 0;
+      if (Finite(loop) && (!positive || (best.enthalpy > 0 && best.entropy > 0)) &&
+          (!std::isfinite(best.enthalpy) || free_energy(loop) < free_energy(best))) {
+        best = loop;
+        best_from = -1;
+      }
+      if (!std::isfinite(best.enthalpy)) return;
       const int cell = i * n + j;
-      h[cell] = best.enthalpy;
-      s[cell] = best.entropy;
-      from[cell] = best_from;
-    }
+      m.enthalpy[cell] = best.enthalpy;
+      m.entropy[cell] = best.entropy;
+      m.from[cell] = best_from;
+    });
   }
 
-  // The outermost pair, with what dangles beyond it, gives the highest melting temperature.
-  // A lone pair closing its hairpin loop does not count as a hairpin.
+  // The exterior loop, base by base from the 5' end: each prefix keeps the structure of
+  // highest melting temperature, either the previous prefix with one more unpaired base, or a
+  // helix closing at its last base (bare, or with a 5' or 3' dangle or a terminal mismatch)
+  // after a shorter prefix, which stays in only where it is stable at the structure
+  // temperature.
   using P = ThermoParameters;
-  int best_cell = -1;
-  Energy best_total;
-  double best_temperature = -Infinity;
-  for (int i = 0; i < n; ++i) {
-    for (int j = i + 4; j < n; ++j) {
-      const int cell = i * n + j;
-      if (!std::isfinite(h[cell]) || from[cell] < 0) continue;
-      const Base p = q[j];
-      const Base r = q[i];
-      const int x = j + 1 < n ? q[j + 1] : NoBase;
-      const int y = i > 0 ? q[i - 1] : NoBase;
-      const Energy bare = Energy{h[cell], s[cell]} + AtPenalty(p, r);
-      Energy ends[5] = {bare, {Infinity, 0}, {Infinity, 0}, {Infinity, 0}, {Infinity, 0}};
-      if (x != NoBase) ends[1] = bare + parameters_.dangle_three_prime[P::Index(p, r, x)];
-      if (y != NoBase) ends[2] = bare + parameters_.dangle_five_prime[P::Index(p, r, y)];
-      if (x != NoBase && y != NoBase) {
-        ends[3] = bare + parameters_.terminal_mismatch[P::Index(p, x, r, y)];
-        ends[4] = ends[1] + parameters_.dangle_five_prime[P::Index(p, r, y)];
-      }
-      for (const Energy& total : ends) {
-        if (!std::isfinite(total.enthalpy) || !std::isfinite(total.entropy) ||
-            total.enthalpy >= 0 || total.entropy >= 0) {
-          continue;
-        }
-        const double temperature = total.enthalpy / total.entropy;
+  thread_local std::vector<Energy> prefix;
+  thread_local std::vector<int> prefix_helix, prefix_start;
+  prefix.assign(n + 1, Energy{Infinity, 0});
+  prefix_helix.assign(n + 1, -1);
+  prefix_start.assign(n + 1, 0);
+  const auto temperature_of = [](Energy e) {
+    return std::isfinite(e.enthalpy) ? e.enthalpy / e.entropy : -Infinity;
+  };
+  for (int end = 1; end <= n; ++end) {
+    Energy best = prefix[end - 1];
+    double best_temperature = temperature_of(best);
+    int best_helix = -1, best_start = end - 1;
+    for (int start = 0; start + MinHairpinLoop + 2 <= end; ++start) {
+      const Energy before = prefix[start];
+      const bool keep = std::isfinite(before.enthalpy) && free_energy(before) < 0;
+      for (int dangles = 0; dangles < 4; ++dangles) {
+        const bool dangle5 = dangles & 1, dangle3 = dangles & 2;
+        const int i = start + dangle5, j = end - 1 - dangle3;
+        if (j - i <= MinHairpinLoop) continue;
+        const int cell = i * n + j;
+        if (!std::isfinite(m.enthalpy[cell])) continue;
+        const int p = q[j], r = q[i];
+        Energy helix = m.At(cell) + AtPenalty(p, r);
+        if (dangle5 && dangle3)
+          helix = helix + parameters_.loop_mismatch[P::Index(p, q[j + 1], r, q[i - 1])];
+        else if (dangle3)
+          helix = helix + parameters_.dangle_three_prime[P::Index(p, r, q[j + 1])];
+        else if (dangle5)
+          helix = helix + parameters_.dangle_five_prime[P::Index(p, r, q[i - 1])];
+        const Energy total = keep ? before + helix : helix;
+        if (!Finite(total) || total.enthalpy > 0 || total.entropy > 0) continue;
+        const double temperature = temperature_of(total);
         if (temperature > best_temperature) {
+          best = total;
           best_temperature = temperature;
-          best_total = total;
-          best_cell = cell;
+          best_helix = cell;
+          best_start = keep ? start : 0;
         }
       }
     }
+    prefix[end] = best;
+    prefix_helix[end] = best_helix;
+    prefix_start[end] = best_start;
   }
+
   // Primer3 calls a hairpin that is unstable at the structure temperature, salt aside, none.
   Folding folding;
-  if (best_cell < 0 || free_energy(best_total) >= 0) return folding;
-  for (int cell = best_cell; cell >= 0; cell = from[cell])
-    folding.pairs.emplace_back(cell / n, cell % n);
-  // The salt correction: once for each step between pairs, except the outermost step when the
-  // helix ends at the 3' end of the oligo.
-  const int steps = static_cast<int>(folding.pairs.size()) - 1 - (best_cell % n == n - 1 ? 1 : 0);
-  best_total.entropy += salt_entropy_ * steps;
+  Energy total = prefix[n];
+  if (!std::isfinite(total.enthalpy) || free_energy(total) >= 0) return folding;
+  for (int end = n; end > 0;) {
+    if (prefix_helix[end] < 0) {
+      --end;
+      continue;
+    }
+    for (int cell = prefix_helix[end]; cell >= 0; cell = m.from[cell])
+      folding.pairs.emplace_back(cell / n, cell % n);
+    end = prefix_start[end];
+  }
+  std::sort(folding.pairs.begin(), folding.pairs.end());
+  // The salt correction: once for each step between pairs, one fewer when the 3'-terminal
+  // base is paired.
+  const bool last_paired = std::any_of(folding.pairs.begin(), folding.pairs.end(),
+                                       [n](const auto& pair) { return pair.second == n - 1; });
+  const int steps = static_cast<int>(folding.pairs.size()) - 1 - (last_paired ? 1 : 0);
+  total.entropy += salt_entropy_ * steps;
   folding.found = true;
-  folding.enthalpy = best_total.enthalpy;
-  folding.entropy = best_total.entropy;
-  folding.celsius = best_total.enthalpy / best_total.entropy - CelsiusOffset;
-  folding.free_energy = free_energy(best_total);
+  folding.enthalpy = total.enthalpy;
+  folding.entropy = total.entropy;
+  folding.celsius = total.enthalpy / total.entropy - CelsiusOffset;
+  folding.free_energy = free_energy(total);
   return folding;
 }
+
 namespace {
 
 bool PairsNearEnd(const std::vector<std::pair<int, int>>& pairs, int length, bool first) {
@@ -392,13 +499,17 @@ Structure StructureModel::Hairpin(std::string_view oligo) const {
           PairsNearEnd(folding.pairs, n, true) || PairsNearEnd(folding.pairs, n, false)};
 }
 
-DimerStructure StructureModel::Dimer(std::string_view first, std::string_view second,
-                                     DimerMode mode) const {
-  const Folding folding = FoldDimer(first, second, mode);
+DimerStructure StructureModel::Describe(const Folding& folding, std::size_t first_length,
+                                        std::size_t second_length) {
   if (!folding.found) return {};
   return {ReportedTm(folding), folding.free_energy / 1000,
-          PairsNearEnd(folding.pairs, static_cast<int>(first.size()), true),
-          PairsNearEnd(folding.pairs, static_cast<int>(second.size()), false)};
+          PairsNearEnd(folding.pairs, static_cast<int>(first_length), true),
+          PairsNearEnd(folding.pairs, static_cast<int>(second_length), false)};
+}
+
+DimerStructure StructureModel::Dimer(std::string_view first, std::string_view second,
+                                     DimerMode mode) const {
+  return Describe(FoldDimer(first, second, mode), first.size(), second.size());
 }
 
 }  // namespace loopwright::thermo

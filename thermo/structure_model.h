@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +30,8 @@ struct DimerStructure {
 
   Structure First() const { return {tm, dg, first_three_prime}; }
   Structure Second() const { return {tm, dg, second_three_prime}; }
+  /// For two copies of one oligo: a 3' end of either copy paired.
+  Structure Either() const { return {tm, dg, first_three_prime || second_three_prime}; }
 };
 
 /// The chosen structure in full, as ntthal prints it.
@@ -42,10 +45,18 @@ struct Folding {
   std::vector<std::pair<int, int>> pairs;
 };
 
-/// Primer3's thermodynamic alignment: the structure of highest melting temperature, built
-/// from nearest-neighbour stacks, single mismatches, bulges, internal and hairpin loops,
-/// terminal mismatches and dangling ends, without multiloops. Oligos are DNA letters A, C,
-/// G and T, upper case. Thread-safe.
+/// The best duplex of two oligos in any alignment and the best one that pairs the first
+/// oligo's 3'-terminal base, found in one computation.
+struct DimerFoldings {
+  Folding any;
+  Folding end;
+};
+
+/// Primer3's thermodynamic alignment: nearest-neighbour stacks, single mismatches, bulges,
+/// internal and hairpin loops, terminal mismatches and dangling ends, without multiloops.
+/// Duplexes are the most stable at the structure temperature; hairpins follow Primer3's own
+/// choice by melting temperature. Oligos are DNA letters A, C, G and T, upper case.
+/// Thread-safe.
 class StructureModel {
  public:
   explicit StructureModel(const ThermoParameters& parameters,
@@ -55,39 +66,46 @@ class StructureModel {
   Folding FoldHairpin(std::string_view oligo) const;
   /// Two oligos paired antiparallel: the first 5'→3' over the second 3'→5'.
   Folding FoldDimer(std::string_view first, std::string_view second, DimerMode mode) const;
+  DimerFoldings FoldDimerAnyAndEnd(std::string_view first, std::string_view second) const;
 
   Structure Hairpin(std::string_view oligo) const;
   DimerStructure Dimer(std::string_view first, std::string_view second, DimerMode mode) const;
+  /// A folding of two oligos of these lengths as the checks report it.
+  static DimerStructure Describe(const Folding& folding, std::size_t first_length,
+                                 std::size_t second_length);
 
   const StructureConditions& Conditions() const { return conditions_; }
 
  private:
-  /// What the choice between alternatives divides by: Primer3 compares melting temperatures
-  /// (H + init H) / (S + init S + R ln c) of the parts built so far.
-  struct Reference {
-    double init_enthalpy;
-    double init_entropy;
-    double concentration_entropy;
+  /// An energy with its free energy at the structure temperature, salt aside.
+  struct Term {
+    double enthalpy = 0;
+    double entropy = 0;
+    double free_energy = 0;
   };
-  enum ReferenceKind { kDuplex, kSymmetricDuplex, kMonomer, kReferenceKinds };
+  static constexpr int kEndStates = 4 * 4 * 5 * 5;
+  struct Matrix;
+  static Matrix& Scratch();
 
-  /// The end of a helix: pair p·q, p's 3' neighbour x and q's 5' neighbour y (4: none).
-  Energy HelixEnd(int reference, Base p, Base q, int x, int y) const {
-    return helix_ends_[reference][((p * 4 + q) * 5 + x) * 5 + y];
-  }
-  Energy ChooseHelixEnd(const Reference& reference, Base p, Base q, int x, int y) const;
-  double Temperature(const Reference& reference, Energy energy) const;
-  double FreeEnergy(const Reference& reference, Energy energy) const;
-  Energy LoopBetween(int u, int v, Base p0, Base x0, Base q0, Base y0, Base p1, Base x1, Base q1,
-                     Base y1) const;
-  Energy HairpinLoop(const Base* s, int i, int j) const;
+  Term MakeTerm(Energy energy) const;
+  Term ChooseDuplexEnd(int kind, int p, int q, int x, int y) const;
+  Term LoopBetween(int u, int v, int p0, int x0, int q0, int y0, int p1, int x1, int q1,
+                   int y1) const;
+  Energy HairpinLoop(const int* s, int i, int j) const;
+  void FillDuplex(Matrix& m, std::string_view first, std::string_view second) const;
+  Folding Finish(const Matrix& m, int cell, const Term& end) const;
+  Folding BestDuplex(const Matrix& m, bool end_only) const;
 
   StructureConditions conditions_;
   ThermoParameters parameters_;
   double kelvin_;
   double salt_entropy_;
-  Reference references_[kReferenceKinds];
-  std::vector<Energy> helix_ends_[kReferenceKinds];
+  /// R ln c of the mass action: two different strands, or two copies of a palindrome.
+  double concentration_entropy_[2];
+  std::array<Term, 256> stack_, stack_mismatch_, terminal_mismatch_;
+  std::array<Term, 31> bulge_, interior_, asymmetry_;
+  /// The chosen end of a duplex for each pair and neighbours, per concentration kind.
+  std::array<Term, kEndStates> duplex_ends_[2];
 };
 
 }  // namespace loopwright::thermo

@@ -59,9 +59,13 @@ TEST(AssayStructureChecker, EachCheckIsItsOwnComputation) {
   };
   EXPECT_TRUE(same(s.forward_hairpin, Model().Hairpin(Forward)));
   EXPECT_TRUE(same(s.reverse_hairpin, Model().Hairpin(Reverse)));
-  EXPECT_TRUE(same(s.forward_self_any, Model().Dimer(Forward, Forward, DimerMode::Any).First()));
+  // An "any" duplex pairs a primer's 3' end when it pairs that of either strand.
+  EXPECT_TRUE(same(s.forward_self_any, Model().Dimer(Forward, Forward, DimerMode::Any).Either()));
+  EXPECT_TRUE(same(s.reverse_self_any, Model().Dimer(Reverse, Reverse, DimerMode::Any).Either()));
+  EXPECT_TRUE(same(s.forward_self_end, Model().Dimer(Forward, Forward, DimerMode::End1).First()));
   EXPECT_TRUE(same(s.reverse_self_end, Model().Dimer(Reverse, Reverse, DimerMode::End1).First()));
-  EXPECT_TRUE(same(s.pair_any, Model().Dimer(Forward, Reverse, DimerMode::Any).First()));
+  EXPECT_TRUE(same(s.pair_any, Model().Dimer(Forward, Reverse, DimerMode::Any).Either()));
+  EXPECT_TRUE(same(s.pair_end, PairEnd(Model(), Forward, Reverse)));
   EXPECT_TRUE(same(s.forward_rt_end, Model().Dimer(Forward, Rt, DimerMode::End1).First()));
   EXPECT_TRUE(same(s.rt_self_end, Model().Dimer(Rt, Rt, DimerMode::End1).First()));
   // A second design with another RT tail is not answered from the first one's memory.

@@ -129,8 +129,9 @@ TEST(StructureModel, ReportsNegativeTmAsZeroAndFlagsPairedThreePrimeEnds) {
   EXPECT_TRUE(model.FoldDimer("AT", "AT", DimerMode::Any).found);
   const DimerStructure weak = model.Dimer("AT", "AT", DimerMode::Any);
   EXPECT_EQ(weak.tm, 0);
-  // The first oligo's 3'-terminal A pairs; the second's 3' end (its last T) is free.
-  const DimerStructure end = model.Dimer("AAAAAAAAAAA", "GTTTTTTTTTTCC", DimerMode::End1);
+  // The first oligo's 3'-terminal A pairs; the second's tail GAACC, its last three bases
+  // included, stays free, as in ntthal's alignment.
+  const DimerStructure end = model.Dimer("AAAAAAAAAAA", "GTTTTTTTTTTGAACC", DimerMode::End1);
   EXPECT_TRUE(end.first_three_prime);
   EXPECT_FALSE(end.second_three_prime);
 }
