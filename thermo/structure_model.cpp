@@ -24,6 +24,9 @@ constexpr int MinHairpinLoop = 3;
 constexpr Energy DuplexInitiation{200, -5.7};
 constexpr Energy TerminalAtPenalty{2200, 6.9};
 constexpr double AsymmetryEntropy = -300 / 310.15;
+/// Primer3 weighs one structure against another at 37 °C whatever the structure temperature,
+/// which decides only whether a hairpin forms, which hairpins it joins and the reported ΔG.
+constexpr double Kelvin37 = 310.15;
 
 Energy operator+(Energy x, Energy y) { return {x.enthalpy + y.enthalpy, x.entropy + y.entropy}; }
 
@@ -166,7 +169,7 @@ StructureModel::StructureModel(const ThermoParameters& parameters,
 
 StructureModel::Term StructureModel::MakeTerm(Energy energy) const {
   if (!Finite(energy)) return {Infinity, Infinity, Infinity};
-  return {energy.enthalpy, energy.entropy, energy.enthalpy - kelvin_ * energy.entropy};
+  return {energy.enthalpy, energy.entropy, energy.enthalpy - Kelvin37 * energy.entropy};
 }
 
 // The end of a duplex at pair p·q, with p's 3' neighbour x and q's 5' neighbour y (NoBase
@@ -182,7 +185,7 @@ StructureModel::Term StructureModel::ChooseDuplexEnd(int kind, int p, int q, int
            (e.entropy + DuplexInitiation.entropy + concentration_entropy_[kind]);
   };
   const Energy bare = AtPenalty(p, q);
-  const auto stable = [&](Energy e) { return Finite(e) && e.enthalpy - kelvin_ * e.entropy < 0; };
+  const auto stable = [&](Energy e) { return Finite(e) && e.enthalpy - Kelvin37 * e.entropy < 0; };
   bool found = false;
   Energy chosen;
   if (x != NoBase && y != NoBase) {
@@ -385,7 +388,8 @@ Folding StructureModel::FoldHairpin(std::string_view oligo) const {
       const Energy loop = HairpinLoop(q, i, j);
       const bool positive = loop.enthalpy > 0 && loop.entropy > 0;
       if (Finite(loop) && (!positive || (best.enthalpy > 0 && best.entropy > 0)) &&
-          (!std::isfinite(best.enthalpy) || free_energy(loop) < free_energy(best))) {
+          (!std::isfinite(best.enthalpy) ||
+           loop.enthalpy - Kelvin37 * loop.entropy < best.enthalpy - Kelvin37 * best.entropy)) {
         best = loop;
         best_from = -1;
       }

@@ -104,11 +104,27 @@ TEST(StructureModel, ConditionsMoveResultsAsInPrimer3) {
       {"more magnesium", {50, 5, 0.6, 50, 37}},
       {"more oligo", {50, 1.5, 0.6, 1000, 37}},
       {"structures judged at 25 °C", {50, 1.5, 0.6, 50, 25}},
+      {"structures judged at 38 °C", {50, 1.5, 0.6, 50, 38}},
+      {"structures judged at 45 °C", {50, 1.5, 0.6, 50, 45}},
       {"structures judged at 60 °C", {50, 1.5, 0.6, 50, 60}},
   };
-  const char* hairpins[] = {"GCGCGTAGCTTATCAGACTGA", "CGCGTCTGGGTGCAGTG", "GGACGGGGGTCC"};
-  const char* dimer = "GCGAATCGGACCCATTTAAA";
-  const char* reverse = "AGTGCAGGGTCCGAGGTATT";
+  // Primer3 weighs one structure against another at 37 °C whatever the structure temperature:
+  // the last hairpin and the last duplex take other shapes when judged at 60 °C. The
+  // structure temperature itself decides that a weak hairpin joins a stronger one while it is
+  // stable (GCGAGTGC... below 37.9 °C) and that a hairpin forms at all (GCTTTTTTTAAGC, none at
+  // 45 °C).
+  const char* hairpins[] = {"GCGCGTAGCTTATCAGACTGA", "CGCGTCTGGGTGCAGTG", "GGACGGGGGTCC",
+                            "GCGAGTGCCTGCTATGTGC",   "GCTTTTTTTAAGC",     "TGAGCTCGCCGAGCT"};
+  struct Duplex {
+    const char* first;
+    const char* second;
+    DimerMode mode;
+  };
+  const Duplex duplexes[] = {
+      {"GCGAATCGGACCCATTTAAA", "AGTGCAGGGTCCGAGGTATT", DimerMode::End2},
+      {"GCGAATCGGACCCATTTAAA", "GCGAATCGGACCCATTTAAA", DimerMode::Any},
+      {"CGAACCTTGGTCCAAGATCGG", "ACTCGGTCTCCAGGTA", DimerMode::Any},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const StructureModel model(Parameters(), c.conditions);
@@ -116,10 +132,11 @@ TEST(StructureModel, ConditionsMoveResultsAsInPrimer3) {
     for (const char* oligo : hairpins) {
       ExpectAsPrimer3(model.FoldHairpin(oligo), "-a HAIRPIN " + conditions + " -s1 " + oligo);
     }
-    ExpectAsPrimer3(model.FoldDimer(dimer, reverse, DimerMode::End2),
-                    "-a END2 " + conditions + " -s1 " + dimer + " -s2 " + reverse);
-    ExpectAsPrimer3(model.FoldDimer(dimer, dimer, DimerMode::Any),
-                    "-a ANY " + conditions + " -s1 " + dimer + " -s2 " + dimer);
+    for (const Duplex& d : duplexes) {
+      ExpectAsPrimer3(
+          model.FoldDimer(d.first, d.second, d.mode),
+          "-a " + ModeName(d.mode) + " " + conditions + " -s1 " + d.first + " -s2 " + d.second);
+    }
   }
 }
 
