@@ -102,6 +102,7 @@ struct StructureModel::Matrix {
   std::vector<int> a, b;
   std::vector<double> enthalpy, entropy, free_energy;
   std::vector<int> from;
+  std::vector<double> open_mismatch, open_bulge, row_mismatch, row_bulge;
   /// Bit j of row i is set when a[i] and b[j] can pair.
   std::vector<std::uint64_t> pairable;
 
@@ -155,6 +156,25 @@ StructureModel::StructureModel(const ThermoParameters& parameters,
   }
   for (int difference = 0; difference <= MaxLoop; ++difference)
     asymmetry_[difference] = MakeTerm({0, AsymmetryEntropy * difference});
+  for (int p = 0; p < 4; ++p) {
+    for (int q = 0; q < 4; ++q) at_penalty_[p * 4 + q] = MakeTerm(AtPenalty(p, q)).free_energy;
+  }
+  for (std::size_t k = 0; k < 256; ++k)
+    single_bulge_[k] = bulge_[1].free_energy + stack_[k].free_energy;
+  least_bulge_ = Infinity;
+  for (int size = 2; size <= MaxLoop; ++size)
+    least_bulge_ = std::min(least_bulge_, bulge_[size].free_energy);
+  internal_.assign((MaxLoop + 1) * (MaxLoop + 1), Infinity);
+  least_internal_.fill(Infinity);
+  for (int u = 1; u < MaxLoop; ++u) {
+    for (int v = 1; u + v <= MaxLoop; ++v) {
+      if (u == 1 && v == 1) continue;
+      const double free_energy =
+          interior_[u + v].free_energy + asymmetry_[std::abs(u - v)].free_energy;
+      internal_[u * (MaxLoop + 1) + v] = free_energy;
+      least_internal_[u] = std::min(least_internal_[u], free_energy);
+    }
+  }
   for (int kind = 0; kind < 2; ++kind) {
     for (int p = 0; p < 4; ++p) {
       for (int q = 0; q < 4; ++q) {
@@ -250,41 +270,120 @@ Energy StructureModel::HairpinLoop(const int* s, int i, int j) const {
 }
 
 // Cell (i, j) pairs the i-th base of the first oligo with the j-th of the second counted from
-// its 3' end. Each cell keeps its most stable duplex at the structure temperature: one that
-// starts there, or a stack, bulge or internal loop on an earlier cell.
+// its 3' end. Each cell keeps its most stable duplex at 37 °C: one that starts there, or a
+// stack, bulge or internal loop on an earlier cell. A loop's free energy is split into a part
+// of its outer pair, kept per cell, a part of its size and a part of its inner pair, so that
+// each candidate costs two additions; rows whose best outer part cannot beat the cell's best
+// so far are skipped.
 void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_view second) const {
+  using P = ThermoParameters;
   Encode(first, m.a, false);
   Encode(second, m.b, true);
   m.kind = IsPalindrome(first, second) ? 1 : 0;
   m.Reset(static_cast<int>(first.size()), static_cast<int>(second.size()));
   m.MarkPairs(false);
-  const int n2 = m.n2;
+  const int n1 = m.n1, n2 = m.n2;
   const int* a = m.a.data();
   const int* b = m.b.data();
   const auto& ends = duplex_ends_[m.kind];
-  for (int i = 0; i < m.n1; ++i) {
+  // Per cell: its free energy with the outer part of an internal loop (a terminal mismatch)
+  // or of a bulge (an A·T penalty) after it; per row, the least of each.
+  m.open_mismatch.assign(m.enthalpy.size(), Infinity);
+  m.open_bulge.assign(m.enthalpy.size(), Infinity);
+  m.row_mismatch.assign(n1, Infinity);
+  m.row_bulge.assign(n1, Infinity);
+  for (int i = 0; i < n1; ++i) {
     ForEachBitDown(m.Row(i), 0, n2 - 1, [&](int j) {
-      Term best = ends[EndIndex(b[j], a[i], j > 0 ? b[j - 1] : NoBase, i > 0 ? a[i - 1] : NoBase)];
-      int best_from = -1;
-      for (int u = 0; u <= MaxLoop && u < i; ++u) {
-        const int i0 = i - 1 - u;
-        ForEachBitDown(m.Row(i0), std::max(0, j - 1 - (MaxLoop - u)), j - 1, [&](int j0) {
+      const int cell = i * n2 + j;
+      const int p1 = a[i], q1 = b[j];
+      const int x1 = i > 0 ? a[i - 1] : NoBase, y1 = j > 0 ? b[j - 1] : NoBase;
+      double best = ends[EndIndex(q1, p1, y1, x1)].free_energy;
+      int best_from = -1, best_u = 0, best_v = 0;
+      const auto consider = [&](double free_energy, int source, int u, int v) {
+        if (free_energy < best) {
+          best = free_energy;
+          best_from = source;
+          best_u = u;
+          best_v = v;
+        }
+      };
+      const auto paired = [&](int i0, int j0) {
+        return i0 >= 0 && j0 >= 0 && (m.Row(i0)[j0 >> 6] >> (j0 & 63) & 1) != 0;
+      };
+      if (paired(i - 1, j - 1)) {
+        const int source = cell - n2 - 1;
+        consider(m.free_energy[source] + stack_[P::Index(a[i - 1], p1, b[j - 1], q1)].free_energy,
+                 source, 0, 0);
+      }
+      if (paired(i - 1, j - 2)) {
+        const int source = cell - n2 - 2;
+        consider(m.free_energy[source] + single_bulge_[P::Index(a[i - 1], p1, b[j - 2], q1)],
+                 source, 0, 1);
+      }
+      if (paired(i - 2, j - 1)) {
+        const int source = cell - 2 * n2 - 1;
+        consider(m.free_energy[source] + single_bulge_[P::Index(a[i - 2], p1, b[j - 1], q1)],
+                 source, 1, 0);
+      }
+      if (paired(i - 2, j - 2)) {
+        const int source = cell - 2 * n2 - 2;
+        consider(m.free_energy[source] +
+                     stack_mismatch_[P::Index(a[i - 2], x1, b[j - 2], y1)].free_energy +
+                     stack_mismatch_[P::Index(q1, y1, p1, x1)].free_energy,
+                 source, 1, 1);
+      }
+      const double close_bulge = at_penalty_[p1 * 4 + q1];
+      // Bulges of two bases or more on either strand.
+      if (i >= 1 && m.row_bulge[i - 1] + least_bulge_ + close_bulge < best) {
+        const int i0 = i - 1;
+        ForEachBitDown(m.Row(i0), std::max(0, j - 1 - MaxLoop), j - 3, [&](int j0) {
           const int source = i0 * n2 + j0;
-          const Term loop = LoopBetween(u, j - 1 - j0, a[i0], a[i0 + 1], b[j0], b[j0 + 1], a[i],
-                                        a[i - 1], b[j], b[j - 1]);
-          const double free_energy = m.free_energy[source] + loop.free_energy;
-          if (free_energy < best.free_energy) {
-            best = {m.enthalpy[source] + loop.enthalpy, m.entropy[source] + loop.entropy,
-                    free_energy};
-            best_from = source;
-          }
+          consider(m.open_bulge[source] + bulge_[j - 1 - j0].free_energy + close_bulge, source, 0,
+                   j - 1 - j0);
         });
       }
-      const int cell = i * n2 + j;
-      m.enthalpy[cell] = best.enthalpy;
-      m.entropy[cell] = best.entropy;
-      m.free_energy[cell] = best.free_energy;
+      for (int u = 2; u <= MaxLoop && u < i && j >= 1; ++u) {
+        const int source = (i - 1 - u) * n2 + j - 1;
+        if (paired(i - 1 - u, j - 1))
+          consider(m.open_bulge[source] + bulge_[u].free_energy + close_bulge, source, u, 0);
+      }
+      // Internal loops.
+      const double close_loop = x1 == NoBase || y1 == NoBase
+                                    ? Infinity
+                                    : terminal_mismatch_[P::Index(q1, y1, p1, x1)].free_energy;
+      if (std::isfinite(close_loop)) {
+        for (int u = 1; u <= MaxLoop - 1 && u < i; ++u) {
+          const int i0 = i - 1 - u;
+          if (m.row_mismatch[i0] + least_internal_[u] + close_loop >= best) continue;
+          const double* sizes = &internal_[u * (MaxLoop + 1)];
+          ForEachBitDown(m.Row(i0), std::max(0, j - 1 - (MaxLoop - u)), j - (u == 1 ? 3 : 2),
+                         [&](int j0) {
+                           const int source = i0 * n2 + j0;
+                           consider(m.open_mismatch[source] + sizes[j - 1 - j0] + close_loop,
+                                    source, u, j - 1 - j0);
+                         });
+        }
+      }
+      Term chosen = ends[EndIndex(q1, p1, y1, x1)];
+      if (best_from >= 0) {
+        const int i0 = best_from / n2, j0 = best_from % n2;
+        const Term loop =
+            LoopBetween(best_u, best_v, a[i0], a[i0 + 1], b[j0], b[j0 + 1], p1, x1, q1, y1);
+        chosen = {m.enthalpy[best_from] + loop.enthalpy, m.entropy[best_from] + loop.entropy,
+                  m.free_energy[best_from] + loop.free_energy};
+      }
+      m.enthalpy[cell] = chosen.enthalpy;
+      m.entropy[cell] = chosen.entropy;
+      m.free_energy[cell] = chosen.free_energy;
       m.from[cell] = best_from;
+      if (i + 1 < n1 && j + 1 < n2) {
+        m.open_mismatch[cell] =
+            chosen.free_energy +
+            terminal_mismatch_[P::Index(p1, a[i + 1], q1, b[j + 1])].free_energy;
+        m.row_mismatch[i] = std::min(m.row_mismatch[i], m.open_mismatch[cell]);
+      }
+      m.open_bulge[cell] = chosen.free_energy + at_penalty_[p1 * 4 + q1];
+      m.row_bulge[i] = std::min(m.row_bulge[i], m.open_bulge[cell]);
     });
   }
 }
