@@ -100,32 +100,66 @@ void ForEachBitDown(const std::uint64_t* row, int low, int high, Visit visit) {
 struct StructureModel::Matrix {
   int n1 = 0, n2 = 0, words = 0, kind = 0;
   std::vector<int> a, b;
+  /// Only the cells of pairable bases are written and read; the tables only ever grow.
   std::vector<double> enthalpy, entropy, free_energy;
   std::vector<int> from;
-  std::vector<double> open_mismatch, open_bulge, row_mismatch, row_bulge;
   /// Bit j of row i is set when a[i] and b[j] can pair.
   std::vector<std::uint64_t> pairable;
+  /// Bit j of row c is set when b[j] pairs with base c; bit i of row c of row_partners when
+  /// a[i] does.
+  std::vector<std::uint64_t> partners, row_partners;
+  int row_words = 0;
+  // For the duplex programme: each cell's free energy with the outer part of an internal loop
+  // (a terminal mismatch) or of a bulge (an A·T penalty) after it, and the least of each in
+  // a row up to each column.
+  std::vector<double> open_mismatch, open_bulge, least_mismatch, least_bulge;
+  /// The least of each over all earlier rows too, up to each column.
+  std::vector<double> corner_mismatch, corner_bulge;
 
-  void Reset(int rows, int columns) {
+  /// Sizes the tables for a[0..rows) against b[0..columns) and marks the pairs; in a hairpin
+  /// (a and b the same oligo) only those enclosing a loop of the least size.
+  void Reset(int rows, int columns, bool hairpin) {
     n1 = rows;
     n2 = columns;
     words = (columns + 63) / 64;
     const std::size_t cells = static_cast<std::size_t>(rows) * columns;
-    enthalpy.assign(cells, Infinity);
-    entropy.assign(cells, 0);
-    free_energy.assign(cells, Infinity);
-    from.assign(cells, -1);
+    for (auto* table : {&enthalpy, &entropy, &free_energy, &open_mismatch, &open_bulge,
+                        &least_mismatch, &least_bulge, &corner_mismatch, &corner_bulge}) {
+      if (table->size() < cells) table->resize(cells);
+    }
+    if (from.size() < cells) from.resize(cells);
     pairable.assign(static_cast<std::size_t>(rows) * words, 0);
-  }
-  /// Marks the pairs a[i]·b[j]; in a hairpin, only those enclosing a loop of the least size.
-  void MarkPairs(bool hairpin) {
-    for (int i = 0; i < n1; ++i) {
-      for (int j = hairpin ? i + MinHairpinLoop + 1 : 0; j < n2; ++j) {
-        if (Pairs(a[i], b[j])) pairable[i * words + (j >> 6)] |= std::uint64_t{1} << (j & 63);
+    partners.assign(4 * static_cast<std::size_t>(words), 0);
+    for (int j = 0; j < columns; ++j)
+      partners[(3 - b[j]) * words + (j >> 6)] |= std::uint64_t{1} << (j & 63);
+    row_words = (rows + 63) / 64;
+    row_partners.assign(4 * static_cast<std::size_t>(row_words), 0);
+    for (int i = 0; i < rows; ++i)
+      row_partners[(3 - a[i]) * row_words + (i >> 6)] |= std::uint64_t{1} << (i & 63);
+    for (int i = 0; i < rows; ++i) {
+      std::uint64_t* row = &pairable[static_cast<std::size_t>(i) * words];
+      std::copy_n(Partners(a[i]), words, row);
+      if (!hairpin) continue;
+      // Columns up to i + MinHairpinLoop close no loop.
+      for (int word = 0; word < words; ++word) {
+        const int first = i + MinHairpinLoop + 1 - (word << 6);
+        if (first >= 64)
+          row[word] = 0;
+        else if (first > 0)
+          row[word] &= ~((std::uint64_t{1} << first) - 1);
       }
     }
   }
   const std::uint64_t* Row(int i) const { return &pairable[static_cast<std::size_t>(i) * words]; }
+  const std::uint64_t* Partners(int base) const {
+    return &partners[static_cast<std::size_t>(base) * words];
+  }
+  const std::uint64_t* RowsPairing(int base) const {
+    return &row_partners[static_cast<std::size_t>(base) * row_words];
+  }
+  bool Paired(int i, int j) const {
+    return i >= 0 && j >= 0 && (Row(i)[j >> 6] >> (j & 63) & 1) != 0;
+  }
   Energy At(int cell) const { return {enthalpy[cell], entropy[cell]}; }
 };
 
@@ -166,6 +200,7 @@ StructureModel::StructureModel(const ThermoParameters& parameters,
     least_bulge_ = std::min(least_bulge_, bulge_[size].free_energy);
   internal_.assign((MaxLoop + 1) * (MaxLoop + 1), Infinity);
   least_internal_.fill(Infinity);
+  least_internal_all_ = Infinity;
   for (int u = 1; u < MaxLoop; ++u) {
     for (int v = 1; u + v <= MaxLoop; ++v) {
       if (u == 1 && v == 1) continue;
@@ -173,8 +208,13 @@ StructureModel::StructureModel(const ThermoParameters& parameters,
           interior_[u + v].free_energy + asymmetry_[std::abs(u - v)].free_energy;
       internal_[u * (MaxLoop + 1) + v] = free_energy;
       least_internal_[u] = std::min(least_internal_[u], free_energy);
+      least_internal_all_ = std::min(least_internal_all_, free_energy);
     }
   }
+  least_internal_from_[MaxLoop] = Infinity;
+  for (int u = MaxLoop - 1; u >= 1; --u)
+    least_internal_from_[u] = std::min(least_internal_[u], least_internal_from_[u + 1]);
+
   for (int kind = 0; kind < 2; ++kind) {
     for (int p = 0; p < 4; ++p) {
       for (int q = 0; q < 4; ++q) {
@@ -280,18 +320,11 @@ void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_v
   Encode(first, m.a, false);
   Encode(second, m.b, true);
   m.kind = IsPalindrome(first, second) ? 1 : 0;
-  m.Reset(static_cast<int>(first.size()), static_cast<int>(second.size()));
-  m.MarkPairs(false);
+  m.Reset(static_cast<int>(first.size()), static_cast<int>(second.size()), false);
   const int n1 = m.n1, n2 = m.n2;
   const int* a = m.a.data();
   const int* b = m.b.data();
   const auto& ends = duplex_ends_[m.kind];
-  // Per cell: its free energy with the outer part of an internal loop (a terminal mismatch)
-  // or of a bulge (an A·T penalty) after it; per row, the least of each.
-  m.open_mismatch.assign(m.enthalpy.size(), Infinity);
-  m.open_bulge.assign(m.enthalpy.size(), Infinity);
-  m.row_mismatch.assign(n1, Infinity);
-  m.row_bulge.assign(n1, Infinity);
   for (int i = 0; i < n1; ++i) {
     ForEachBitDown(m.Row(i), 0, n2 - 1, [&](int j) {
       const int cell = i * n2 + j;
@@ -307,25 +340,22 @@ void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_v
           best_v = v;
         }
       };
-      const auto paired = [&](int i0, int j0) {
-        return i0 >= 0 && j0 >= 0 && (m.Row(i0)[j0 >> 6] >> (j0 & 63) & 1) != 0;
-      };
-      if (paired(i - 1, j - 1)) {
+      if (m.Paired(i - 1, j - 1)) {
         const int source = cell - n2 - 1;
         consider(m.free_energy[source] + stack_[P::Index(a[i - 1], p1, b[j - 1], q1)].free_energy,
                  source, 0, 0);
       }
-      if (paired(i - 1, j - 2)) {
+      if (m.Paired(i - 1, j - 2)) {
         const int source = cell - n2 - 2;
         consider(m.free_energy[source] + single_bulge_[P::Index(a[i - 1], p1, b[j - 2], q1)],
                  source, 0, 1);
       }
-      if (paired(i - 2, j - 1)) {
+      if (m.Paired(i - 2, j - 1)) {
         const int source = cell - 2 * n2 - 1;
         consider(m.free_energy[source] + single_bulge_[P::Index(a[i - 2], p1, b[j - 1], q1)],
                  source, 1, 0);
       }
-      if (paired(i - 2, j - 2)) {
+      if (m.Paired(i - 2, j - 2)) {
         const int source = cell - 2 * n2 - 2;
         consider(m.free_energy[source] +
                      stack_mismatch_[P::Index(a[i - 2], x1, b[j - 2], y1)].free_energy +
@@ -334,7 +364,7 @@ void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_v
       }
       const double close_bulge = at_penalty_[p1 * 4 + q1];
       // Bulges of two bases or more on either strand.
-      if (i >= 1 && m.row_bulge[i - 1] + least_bulge_ + close_bulge < best) {
+      if (i >= 1 && j >= 3 && m.least_bulge[cell - n2 - 3] + least_bulge_ + close_bulge < best) {
         const int i0 = i - 1;
         ForEachBitDown(m.Row(i0), std::max(0, j - 1 - MaxLoop), j - 3, [&](int j0) {
           const int source = i0 * n2 + j0;
@@ -342,26 +372,34 @@ void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_v
                    j - 1 - j0);
         });
       }
-      for (int u = 2; u <= MaxLoop && u < i && j >= 1; ++u) {
-        const int source = (i - 1 - u) * n2 + j - 1;
-        if (paired(i - 1 - u, j - 1))
-          consider(m.open_bulge[source] + bulge_[u].free_energy + close_bulge, source, u, 0);
+      if (i >= 3 && j >= 1 &&
+          m.corner_bulge[(i - 3) * n2 + j - 1] + least_bulge_ + close_bulge < best) {
+        ForEachBitDown(m.RowsPairing(b[j - 1]), std::max(0, i - 1 - MaxLoop), i - 3, [&](int i0) {
+          const int source = i0 * n2 + j - 1;
+          consider(m.open_bulge[source] + bulge_[i - 1 - i0].free_energy + close_bulge, source,
+                   i - 1 - i0, 0);
+        });
       }
       // Internal loops.
       const double close_loop = x1 == NoBase || y1 == NoBase
                                     ? Infinity
                                     : terminal_mismatch_[P::Index(q1, y1, p1, x1)].free_energy;
-      if (std::isfinite(close_loop)) {
+      if (i >= 2 && j >= 2 && std::isfinite(close_loop) &&
+          m.corner_mismatch[(i - 2) * n2 + j - 2] + least_internal_all_ + close_loop < best) {
         for (int u = 1; u <= MaxLoop - 1 && u < i; ++u) {
           const int i0 = i - 1 - u;
-          if (m.row_mismatch[i0] + least_internal_[u] + close_loop >= best) continue;
+          const int last = j - (u == 1 ? 3 : 2);
+          if (last < 0) continue;
+          // No row from here on can win.
+          if (m.corner_mismatch[i0 * n2 + j - 2] + least_internal_from_[u] + close_loop >= best)
+            break;
+          if (m.least_mismatch[i0 * n2 + last] + least_internal_[u] + close_loop >= best) continue;
           const double* sizes = &internal_[u * (MaxLoop + 1)];
-          ForEachBitDown(m.Row(i0), std::max(0, j - 1 - (MaxLoop - u)), j - (u == 1 ? 3 : 2),
-                         [&](int j0) {
-                           const int source = i0 * n2 + j0;
-                           consider(m.open_mismatch[source] + sizes[j - 1 - j0] + close_loop,
-                                    source, u, j - 1 - j0);
-                         });
+          ForEachBitDown(m.Row(i0), std::max(0, j - 1 - (MaxLoop - u)), last, [&](int j0) {
+            const int source = i0 * n2 + j0;
+            consider(m.open_mismatch[source] + sizes[j - 1 - j0] + close_loop, source, u,
+                     j - 1 - j0);
+          });
         }
       }
       Term chosen = ends[EndIndex(q1, p1, y1, x1)];
@@ -376,15 +414,26 @@ void StructureModel::FillDuplex(Matrix& m, std::string_view first, std::string_v
       m.entropy[cell] = chosen.entropy;
       m.free_energy[cell] = chosen.free_energy;
       m.from[cell] = best_from;
-      if (i + 1 < n1 && j + 1 < n2) {
-        m.open_mismatch[cell] =
-            chosen.free_energy +
-            terminal_mismatch_[P::Index(p1, a[i + 1], q1, b[j + 1])].free_energy;
-        m.row_mismatch[i] = std::min(m.row_mismatch[i], m.open_mismatch[cell]);
-      }
+      m.open_mismatch[cell] =
+          i + 1 < n1 && j + 1 < n2
+              ? chosen.free_energy +
+                    terminal_mismatch_[P::Index(p1, a[i + 1], q1, b[j + 1])].free_energy
+              : Infinity;
       m.open_bulge[cell] = chosen.free_energy + at_penalty_[p1 * 4 + q1];
-      m.row_bulge[i] = std::min(m.row_bulge[i], m.open_bulge[cell]);
     });
+    double mismatch = Infinity, bulge = Infinity;
+    const std::uint64_t* row = m.Row(i);
+    for (int j = 0; j < n2; ++j) {
+      const int cell = i * n2 + j;
+      if ((row[j >> 6] >> (j & 63) & 1) != 0) {
+        mismatch = std::min(mismatch, m.open_mismatch[cell]);
+        bulge = std::min(bulge, m.open_bulge[cell]);
+      }
+      m.least_mismatch[cell] = mismatch;
+      m.least_bulge[cell] = bulge;
+      m.corner_mismatch[cell] = i > 0 ? std::min(mismatch, m.corner_mismatch[cell - n2]) : mismatch;
+      m.corner_bulge[cell] = i > 0 ? std::min(bulge, m.corner_bulge[cell - n2]) : bulge;
+    }
   }
 }
 
@@ -451,8 +500,7 @@ Folding StructureModel::FoldHairpin(std::string_view oligo) const {
   Encode(oligo, m.a, false);
   m.b = m.a;
   const int n = static_cast<int>(oligo.size());
-  m.Reset(n, n);
-  m.MarkPairs(true);
+  m.Reset(n, n, true);
   const int* q = m.a.data();
   const auto free_energy = [this](Energy e) { return e.enthalpy - kelvin_ * e.entropy; };
 
@@ -492,7 +540,6 @@ Folding StructureModel::FoldHairpin(std::string_view oligo) const {
         best = loop;
         best_from = -1;
       }
-      if (!std::isfinite(best.enthalpy)) return;
       const int cell = i * n + j;
       m.enthalpy[cell] = best.enthalpy;
       m.entropy[cell] = best.entropy;
@@ -518,33 +565,36 @@ Folding StructureModel::FoldHairpin(std::string_view oligo) const {
     Energy best = prefix[end - 1];
     double best_temperature = temperature_of(best);
     int best_helix = -1, best_start = end - 1;
-    for (int start = 0; start + MinHairpinLoop + 2 <= end; ++start) {
-      const Energy before = prefix[start];
-      const bool keep = std::isfinite(before.enthalpy) && free_energy(before) < 0;
-      for (int dangles = 0; dangles < 4; ++dangles) {
-        const bool dangle5 = dangles & 1, dangle3 = dangles & 2;
-        const int i = start + dangle5, j = end - 1 - dangle3;
-        if (j - i <= MinHairpinLoop) continue;
+    for (int dangle3 = 0; dangle3 < 2; ++dangle3) {
+      const int j = end - 1 - dangle3;
+      if (j <= MinHairpinLoop) continue;
+      ForEachBitDown(m.Partners(q[j]), 0, j - MinHairpinLoop - 1, [&](int i) {
         const int cell = i * n + j;
-        if (!std::isfinite(m.enthalpy[cell])) continue;
+        if (!std::isfinite(m.enthalpy[cell])) return;
         const int p = q[j], r = q[i];
-        Energy helix = m.At(cell) + AtPenalty(p, r);
-        if (dangle5 && dangle3)
-          helix = helix + parameters_.loop_mismatch[P::Index(p, q[j + 1], r, q[i - 1])];
-        else if (dangle3)
-          helix = helix + parameters_.dangle_three_prime[P::Index(p, r, q[j + 1])];
-        else if (dangle5)
-          helix = helix + parameters_.dangle_five_prime[P::Index(p, r, q[i - 1])];
-        const Energy total = keep ? before + helix : helix;
-        if (!Finite(total) || total.enthalpy > 0 || total.entropy > 0) continue;
-        const double temperature = temperature_of(total);
-        if (temperature > best_temperature) {
-          best = total;
-          best_temperature = temperature;
-          best_helix = cell;
-          best_start = keep ? start : 0;
+        const Energy closed = m.At(cell) + AtPenalty(p, r);
+        for (int dangle5 = 0; dangle5 < 2 && i - dangle5 >= 0; ++dangle5) {
+          const int start = i - dangle5;
+          Energy helix = closed;
+          if (dangle5 && dangle3)
+            helix = helix + parameters_.loop_mismatch[P::Index(p, q[j + 1], r, q[i - 1])];
+          else if (dangle3)
+            helix = helix + parameters_.dangle_three_prime[P::Index(p, r, q[j + 1])];
+          else if (dangle5)
+            helix = helix + parameters_.dangle_five_prime[P::Index(p, r, q[i - 1])];
+          const Energy before = prefix[start];
+          const bool keep = std::isfinite(before.enthalpy) && free_energy(before) < 0;
+          const Energy total = keep ? before + helix : helix;
+          if (!Finite(total) || total.enthalpy > 0 || total.entropy > 0) continue;
+          const double temperature = temperature_of(total);
+          if (temperature > best_temperature) {
+            best = total;
+            best_temperature = temperature;
+            best_helix = cell;
+            best_start = keep ? start : 0;
+          }
         }
-      }
+      });
     }
     prefix[end] = best;
     prefix_helix[end] = best_helix;

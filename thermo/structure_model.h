@@ -106,12 +106,14 @@ class StructureModel {
   std::array<Term, 31> bulge_, interior_, asymmetry_;
   // Free energies at 37 °C for the duplex programme: the A·T penalty of each pair, a bulge of
   // one base with the stack across it, the least bulge of two bases or more, an internal loop
-  // by its sizes u and v (index u·31 + v) and the least internal loop of each u.
+  // by its sizes u and v (index u·31 + v), the least internal loop of each u, of each u and
+  // beyond, and of all.
   std::array<double, 16> at_penalty_;
   std::array<double, 256> single_bulge_;
   double least_bulge_;
   std::vector<double> internal_;
-  std::array<double, 31> least_internal_;
+  std::array<double, 31> least_internal_, least_internal_from_;
+  double least_internal_all_;
   /// The chosen end of a duplex for each pair and neighbours, per concentration kind.
   std::array<Term, kEndStates> duplex_ends_[2];
 };

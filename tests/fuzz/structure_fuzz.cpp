@@ -37,6 +37,11 @@ void CheckOligos(const std::string& first, const std::string& second) {
     CheckStructure(model.Dimer(first, second, mode).First());
     CheckStructure(model.Dimer(first, first, mode).First());
   }
+  // Both duplexes from one computation are those of two.
+  const DimerFoldings both = model.FoldDimerAnyAndEnd(first, second);
+  Require(both.any.found == model.FoldDimer(first, second, DimerMode::Any).found);
+  Require(both.any.enthalpy == model.FoldDimer(first, second, DimerMode::Any).enthalpy);
+  Require(both.end.entropy == model.FoldDimer(first, second, DimerMode::End1).entropy);
 }
 
 }  // namespace
