@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
-design, the command line's batch throughput and, where Xvfb can give it a screen, the window. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+design, the command line's batch throughput, where Xvfb can give it a screen the window, and
+the structure checks against Primer3. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
 import random
@@ -80,6 +81,11 @@ if window.exists() and shutil.which("xvfb-run"):
     rows.append(["Design click, example microRNA", f"{clicks['ClickToColouredReport']} ms",
                  f"{clicks['ClickToPaintedReport']} ms with the repaint", "Xvfb",
                  f"{peak / 1024:.0f} MiB"])
+
+# Hairpins and primer dimers against primer3_core and ntthal.
+run = subprocess.run([sys.executable, str(bench / "structures_vs_primer3.py"), str(build)],
+                     capture_output=True, text=True, check=True)
+rows.extend(line.strip().strip("|").split(" | ") for line in run.stdout.splitlines())
 
 print("| measure | engine | other | note | peak memory |")
 print("|---|---|---|---|---|")
