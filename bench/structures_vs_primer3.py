@@ -12,9 +12,11 @@ import tempfile
 import time
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests/thermo"))
+from primer3_runs import NTTHAL_CONDITIONS, check_primers_input, designs  # noqa: E402
+
 DESIGNS = 1000
-CONDITIONS = ["-mv", "50", "-dv", "1.5", "-n", "0.6", "-d", "50"]
-PRIMER3_CHECKS = ("hairpin, self any and self end of both primers, pair any, pair end")
+PRIMER3_CHECKS = "hairpin, self any and self end of both primers, pair any, pair end"
 
 
 def timed(command, stdin=None):
@@ -28,46 +30,31 @@ def timed(command, stdin=None):
     return run.stdout, seconds, int(run.stderr.strip().splitlines()[-1]) / 1024
 
 
-def designs(cli, folder):
-    rng = random.Random(13)
-    fasta = Path(folder) / "mirnas.fa"
-    fasta.write_text("".join(f">m{i}\n" + "".join(rng.choice("ACGU")
-                                                   for _ in range(rng.randint(18, 25))) + "\n"
-                             for i in range(DESIGNS)))
-    table = subprocess.run([cli, "-f", "tsv", "-i", str(fasta)], capture_output=True, text=True,
-                           check=True).stdout.splitlines()
-    header = table[0].split("\t")
-    rows = [dict(zip(header, line.split("\t"))) for line in table[1:]]
-    return [(r["forward primer"], r["reverse primer"], r["RT primer"]) for r in rows]
-
-
 def primer3_core(pairs):
-    records = "".join(
-        f"SEQUENCE_ID={i}\nPRIMER_TASK=check_primers\nSEQUENCE_PRIMER={f}\n"
-        f"SEQUENCE_PRIMER_REVCOMP={r}\nPRIMER_PICK_ANYWAY=1\nPRIMER_MIN_SIZE=8\n"
-        "PRIMER_THERMODYNAMIC_PARAMETERS_PATH=/etc/primer3_config/\n=\n"
-        for i, (f, r) in enumerate(pairs))
-    output, seconds, peak = timed(["primer3_core"], records)
+    output, seconds, peak = timed(["primer3_core"], check_primers_input(pairs))
     if output.count("PRIMER_PAIR_0_COMPL_END_TH=") != len(pairs):
         sys.exit("primer3_core did not check every pair")
     return seconds / len(pairs) * 1e6, peak
 
 
 def ntthal(mode, lines):
-    _, seconds, peak = timed(["ntthal", *CONDITIONS, "-a", mode, "-i"], "".join(lines))
+    _, seconds, peak = timed(["ntthal", *NTTHAL_CONDITIONS, "-a", mode, "-i"], "".join(lines))
     return seconds / len(lines) * 1e6, peak
 
 
 def row(measure, engine_us, other, other_us, checks, engine_peak, other_peak):
-    speedup = f"{other_us / engine_us:.0f}x faster; " if other_us else ""
-    return (f"| {measure} | {engine_us:.1f} µs | {other} {other_us:.0f} µs | {speedup}{checks} | "
+    return (f"| {measure} | {engine_us:.1f} µs | {other} {other_us:.0f} µs | "
+            f"{other_us / engine_us:.0f}x faster; {checks} | "
             f"{engine_peak:.0f} MiB ({other.split()[0]} {other_peak:.0f} MiB) |")
 
 
 def main():
     build = Path(sys.argv[1])
+    rng = random.Random(13)
+    mirnas = ["".join(rng.choice("ACGU") for _ in range(rng.randint(18, 25)))
+              for _ in range(DESIGNS)]
+    assays = designs(str(build / "cli/loopwright-cli"), mirnas)
     with tempfile.TemporaryDirectory() as folder:
-        assays = designs(str(build / "cli/loopwright-cli"), folder)
         listing = Path(folder) / "designs.txt"
         listing.write_text("".join(f"{f} {r} {rt}\n" for f, r, rt in assays))
         output, _, engine_peak = timed([str(build / "bench/loopwright_structure_times"),

@@ -8,14 +8,14 @@ import random
 import re
 import subprocess
 import sys
-import tempfile
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
+
+from primer3_runs import NTTHAL_CONDITIONS, check_primers_input, designs
 
 REFERENCE = Path("/usr/local/share/loopwright/hsa_matures_miRBase_v22.fa")
 CHECKS = ["forwardHairpin", "reverseHairpin", "forwardSelfAny", "reverseSelfAny", "forwardSelfEnd",
           "reverseSelfEnd", "pairAny", "pairEnd", "forwardRtEnd", "rtSelfEnd"]
-CONDITIONS = ["-mv", "50", "-dv", "1.5", "-n", "0.6", "-d", "50"]
 
 
 def microrna_set(count):
@@ -30,26 +30,10 @@ def microrna_set(count):
     return real + randoms
 
 
-def designs(cli, mirnas):
-    with tempfile.TemporaryDirectory() as folder:
-        fasta = Path(folder) / "mirnas.fa"
-        fasta.write_text("".join(f">m{i}\n{s}\n" for i, s in enumerate(mirnas)))
-        table = subprocess.run([cli, "-f", "tsv", "-i", str(fasta)], capture_output=True,
-                               text=True, check=True).stdout.splitlines()
-    header = table[0].split("\t")
-    rows = [dict(zip(header, line.split("\t"))) for line in table[1:]]
-    return [(r["forward primer"], r["reverse primer"], r["RT primer"]) for r in rows]
-
-
 def primer3_core(pairs):
     """PRIMER_TASK=check_primers on each (forward, reverse): the primers' own and pair checks."""
-    records = "".join(
-        f"SEQUENCE_ID={i}\nPRIMER_TASK=check_primers\nSEQUENCE_PRIMER={f}\n"
-        f"SEQUENCE_PRIMER_REVCOMP={r}\nPRIMER_PICK_ANYWAY=1\nPRIMER_MIN_SIZE=8\n"
-        "PRIMER_THERMODYNAMIC_PARAMETERS_PATH=/etc/primer3_config/\n=\n"
-        for i, (f, r) in enumerate(pairs))
-    output = subprocess.run(["primer3_core"], input=records, capture_output=True, text=True,
-                            check=True).stdout
+    output = subprocess.run(["primer3_core"], input=check_primers_input(pairs),
+                            capture_output=True, text=True, check=True).stdout
     results = []
     for record in output.split("\n=\n")[:len(pairs)]:
         tags = dict(line.split("=", 1) for line in record.splitlines() if "=" in line)
@@ -61,7 +45,7 @@ def primer3_core(pairs):
 
 
 def ntthal_end1(first, second):
-    run = subprocess.run(["ntthal", "-a", "END1", *CONDITIONS, "-s1", first, "-s2", second],
+    run = subprocess.run(["ntthal", "-a", "END1", *NTTHAL_CONDITIONS, "-s1", first, "-s2", second],
                          capture_output=True, text=True)
     match = re.search(r"t = (\S+)", run.stdout)
     return max(0.0, float(match.group(1))) if match else 0.0
