@@ -234,9 +234,8 @@ StructureModel::Term StructureModel::MakeTerm(Energy energy) const {
 
 // The end of a duplex at pair p·q, with p's 3' neighbour x and q's 5' neighbour y (NoBase
 // beyond an oligo's end). A terminal mismatch, or two dangling bases that cannot pair, or the
-// one dangling base there is, counts only where it is stable on its own at the structure
-// temperature, and only where it gives the duplex a higher melting temperature than the bare
-// end would.
+// one dangling base there is, counts only where it is stable on its own at 37 °C, and only
+// where it gives the duplex a higher melting temperature than the bare end would.
 StructureModel::Term StructureModel::ChooseDuplexEnd(int kind, int p, int q, int x, int y) const {
   if (!Pairs(p, q)) return {Infinity, Infinity, Infinity};
   using P = ThermoParameters;
@@ -300,8 +299,9 @@ StructureModel::Term StructureModel::LoopBetween(int u, int v, int p0, int x0, i
 
 Energy StructureModel::HairpinLoop(const int* s, int i, int j) const {
   const int size = j - i - 1;
-  if (size < MinHairpinLoop || size > MaxLoop) return {Infinity, 0};
-  const Energy loop = parameters_.hairpin_loop[size - 1];
+  if (size < MinHairpinLoop) return {Infinity, 0};
+  // Primer3 takes loops longer than its tables as long as their last entry.
+  const Energy loop = parameters_.hairpin_loop[std::min(size, MaxLoop) - 1];
   if (size == 3) return loop + parameters_.triloop[LoopKey(s, i, j)] + AtPenalty(s[i], s[j]);
   Energy energy =
       loop + parameters_.loop_mismatch[ThermoParameters::Index(s[i], s[i + 1], s[j], s[j - 1])];
