@@ -71,8 +71,11 @@ Structure AssayStructureChecker::RtSelfEnd(std::string_view rt_primer) const {
     }
   }
   const Structure structure = model_.Dimer(rt_primer, rt_primer, DimerMode::End1).First();
+  // One stem-loop gives at most 4,096 RT primers; the bound keeps memory in check for others.
+  constexpr std::size_t MaxRemembered = 1 << 16;
   const std::lock_guard lock(rt_mutex_);
-  rt_self_ends_.emplace(std::string(rt_primer), structure);
+  if (rt_self_ends_.size() < MaxRemembered)
+    rt_self_ends_.emplace(std::string(rt_primer), structure);
   return structure;
 }
 

@@ -56,8 +56,9 @@ inline constexpr double DefaultStructureWarning = 47;
 std::vector<std::string_view> StructureWarnings(const AssayStructures& structures,
                                                 double warning_celsius = DefaultStructureWarning);
 
-/// Primer3's PAIR_COMPL_END_TH: the most stable duplex of the two primers in which a 3' end
-/// of either is paired, on the primers' strands or on their complements' strands.
+/// Primer3's PAIR_COMPL_END_TH: of the duplexes of the two primers that pair the 3' end of
+/// one of them, on the primers' strands or on their complements' strands, the one of highest
+/// melting temperature.
 Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse);
 /// The same with the duplex pairing the forward primer's 3' end already known.
 Structure PairEnd(const StructureModel& model, std::string_view forward, std::string_view reverse,
