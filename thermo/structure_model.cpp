@@ -506,8 +506,8 @@ Folding StructureModel::FoldHairpin(std::string_view oligo) const {
 
   // Cell (i, j) holds the structure closed by the pair (i, j), salt aside: the stack, bulge or
   // internal loop on an inner pair of highest melting temperature, unless the hairpin loop
-  // closed right there is more stable at the structure temperature. A loop whose enthalpy and
-  // entropy are both positive only replaces another such.
+  // closed right there is more stable at 37 °C. A hairpin loop whose enthalpy and entropy are
+  // both positive only replaces another such structure.
   for (int i = n - 1; i >= 0; --i) {
     ForEachBitDown(m.Row(i), 0, n - 1, [&](int j) {
       Energy best{Infinity, 0};
