@@ -42,7 +42,7 @@ bench:
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := design input
+FUZZ_TARGETS := design input structure
 fuzz:
 	@scripts/install-deps fuzz
 	@cmake -S . -B $(FUZZ_BUILD) --log-level=NOTICE -DCMAKE_CXX_COMPILER=clang++-14 \

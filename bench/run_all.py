@@ -2,8 +2,9 @@
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
 design, the command line's batch throughput (xlsx beside the xlsx library's own time for the
 same cells), its memory on long records and its suggestions for unknown names in a large
-reference set, where Xvfb can give it a screen the window, and the Python module where it is
-built. Each row gives the peak memory of the process measured. Usage: run_all.py BUILD_DIR"""
+reference set, where Xvfb can give it a screen the window, the Python module where it is
+built, and the structure checks against Primer3. Each row gives the peak memory of the process
+measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
 import random
@@ -112,6 +113,11 @@ if window.exists() and shutil.which("xvfb-run"):
 if (build / "python/loopwright").exists():
     run, _, _ = timed([system_python, str(bench / "python_bench.py"), str(build)])
     rows += [line.strip("|").split(" | ") for line in run.stdout.strip().splitlines()]
+
+# Hairpins and primer dimers against primer3_core and ntthal.
+run = subprocess.run([system_python, str(bench / "structures_vs_primer3.py"), str(build)],
+                     capture_output=True, text=True, check=True)
+rows.extend(line.strip().strip("|").split(" | ") for line in run.stdout.splitlines())
 
 print("| measure | engine | other | note | peak memory |")
 print("|---|---|---|---|---|")

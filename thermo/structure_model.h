@@ -1,0 +1,121 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "thermo/structure_conditions.h"
+#include "thermo/thermo_parameters.h"
+
+namespace loopwright::thermo {
+
+/// Which duplexes of two oligos count: any, or only those in which the 3'-terminal base of
+/// the first (End1) or of the second (End2) oligo is paired.
+enum class DimerMode { Any, End1, End2 };
+
+/// A structure as a primer check reports it.
+struct Structure {
+  double tm = 0;             ///< °C; 0 when nothing forms or the Tm is below zero
+  double dg = 0;             ///< kcal/mol at the structure temperature
+  bool three_prime = false;  ///< one of the oligo's three 3'-terminal bases is paired
+};
+
+/// A duplex of two oligos, with each oligo's own 3'-end flag.
+struct DimerStructure {
+  double tm = 0;
+  double dg = 0;
+  bool first_three_prime = false;
+  bool second_three_prime = false;
+
+  Structure First() const { return {tm, dg, first_three_prime}; }
+  Structure Second() const { return {tm, dg, second_three_prime}; }
+  /// For two copies of one oligo: a 3' end of either copy paired.
+  Structure Either() const { return {tm, dg, first_three_prime || second_three_prime}; }
+};
+
+/// The chosen structure in full, as ntthal prints it.
+struct Folding {
+  bool found = false;
+  double enthalpy = 0;     ///< cal/mol
+  double entropy = 0;      ///< cal/(K·mol), salt correction included
+  double celsius = 0;      ///< the melting temperature, negative when the structure never forms
+  double free_energy = 0;  ///< cal/mol at the structure temperature
+  /// Paired bases: (first, second) oligo positions for a duplex, (5', 3') for a hairpin.
+  std::vector<std::pair<int, int>> pairs;
+};
+
+/// The best duplex of two oligos in any alignment and the best one that pairs the first
+/// oligo's 3'-terminal base, found in one computation.
+struct DimerFoldings {
+  Folding any;
+  Folding end;
+};
+
+/// Primer3's thermodynamic alignment: nearest-neighbour stacks, single mismatches, bulges,
+/// internal and hairpin loops, terminal mismatches and dangling ends, without multiloops.
+/// Duplexes are the most stable at the structure temperature; hairpins follow Primer3's own
+/// choice by melting temperature. Oligos are DNA letters A, C, G and T, upper case.
+/// Thread-safe.
+class StructureModel {
+ public:
+  explicit StructureModel(const ThermoParameters& parameters,
+                          const StructureConditions& conditions = {});
+
+  /// The oligo folded on itself.
+  Folding FoldHairpin(std::string_view oligo) const;
+  /// Two oligos paired antiparallel: the first 5'→3' over the second 3'→5'.
+  Folding FoldDimer(std::string_view first, std::string_view second, DimerMode mode) const;
+  DimerFoldings FoldDimerAnyAndEnd(std::string_view first, std::string_view second) const;
+
+  Structure Hairpin(std::string_view oligo) const;
+  DimerStructure Dimer(std::string_view first, std::string_view second, DimerMode mode) const;
+  /// A folding of two oligos of these lengths as the checks report it.
+  static DimerStructure Describe(const Folding& folding, std::size_t first_length,
+                                 std::size_t second_length);
+
+  const StructureConditions& Conditions() const { return conditions_; }
+
+ private:
+  /// An energy with its free energy at the structure temperature, salt aside.
+  struct Term {
+    double enthalpy = 0;
+    double entropy = 0;
+    double free_energy = 0;
+  };
+  static constexpr int kEndStates = 4 * 4 * 5 * 5;
+  struct Matrix;
+  static Matrix& Scratch();
+
+  Term MakeTerm(Energy energy) const;
+  Term ChooseDuplexEnd(int kind, int p, int q, int x, int y) const;
+  Term LoopBetween(int u, int v, int p0, int x0, int q0, int y0, int p1, int x1, int q1,
+                   int y1) const;
+  Energy HairpinLoop(const int* s, int i, int j) const;
+  void FillDuplex(Matrix& m, std::string_view first, std::string_view second) const;
+  Folding Finish(const Matrix& m, int cell, const Term& end) const;
+  Folding BestDuplex(const Matrix& m, bool end_only) const;
+
+  StructureConditions conditions_;
+  ThermoParameters parameters_;
+  double kelvin_;
+  double salt_entropy_;
+  /// R ln c of the mass action: two different strands, or two copies of a palindrome.
+  double concentration_entropy_[2];
+  std::array<Term, 256> stack_, stack_mismatch_, terminal_mismatch_;
+  std::array<Term, 31> bulge_, interior_, asymmetry_;
+  // Free energies at 37 °C for the duplex programme: the A·T penalty of each pair, a bulge of
+  // one base with the stack across it, the least bulge of two bases or more, an internal loop
+  // by its sizes u and v (index u·31 + v), the least internal loop of each u, of each u and
+  // beyond, and of all.
+  std::array<double, 16> at_penalty_;
+  std::array<double, 256> single_bulge_;
+  double least_bulge_;
+  std::vector<double> internal_;
+  std::array<double, 31> least_internal_, least_internal_from_;
+  double least_internal_all_;
+  /// The chosen end of a duplex for each pair and neighbours, per concentration kind.
+  std::array<Term, kEndStates> duplex_ends_[2];
+};
+
+}  // namespace loopwright::thermo
