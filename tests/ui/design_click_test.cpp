@@ -1,5 +1,6 @@
 // A click on Design in the real window: the worked report and its eight coloured spans as
-// the widget shows them, a second design, the empty-box message and a run-time error.
+// the widget shows them, a second design, the empty-box message, and a design that fails
+// part-way, which leaves no report behind.
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "core/run_time_error.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -82,7 +84,7 @@ class DesignClickTest : public QObject {
   void ColouredOnce_data();
   void ColouredOnce();
   void EmptyMirnaMessage();
-  void RunTimeErrorIsReported();
+  void FailedDesignLeavesNoReport();
 
  private:
   std::unique_ptr<Form1> form_;
@@ -192,17 +194,31 @@ void DesignClickTest::EmptyMirnaMessage() {
   QVERIFY(form_->Command3->isEnabled());
 }
 
-void DesignClickTest::RunTimeErrorIsReported() {
-  // Past 32767 letters the strand counters overflow.
-  Paste(form_->Text1, QString("ACGU").repeated(8200));
+void DesignClickTest::FailedDesignLeavesNoReport() {
+  // A report on screen before, so that nothing of it may stay.
+  Design(*form_, Example);
+  // At 32723 letters the strand counters reach the 16-bit limit.
+  QTest::keySequence(form_->Text1, QKeySequence::SelectAll);
+  Paste(form_->Text1, QString("ACGU").repeated(8180) + "ACG");
+  QCOMPARE(form_->Text1->text().size(), 32723);
+  std::vector<Text> reports_seen;
+  connect(form_->Text3, &ResultTextBox::Changed, this,
+          [&] { reports_seen.push_back(form_->Text3->GetText()); });
   const MessageBoxCloser closer;
   Click(form_->Command1);
+
   QCOMPARE(closer.Messages().size(), std::size_t{1});
   const ShownMessage& message = closer.Messages()[0];
-  QVERIFY2(message.text.contains("'6'") && message.text.contains("Overflow"),
-           qPrintable(message.text));
+  const RunTimeError overflow = OverflowError();
+  QCOMPARE(message.text, QStringLiteral("运行时错误 '%1'：\n\n%2")
+                             .arg(overflow.Number())
+                             .arg(QString::fromStdString(overflow.Message())));
   QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
   QCOMPARE(message.icon, QMessageBox::NoIcon);
+  // Not a line of a report was shown, and Export cannot pick up the earlier design.
+  for (const Text& report : reports_seen) QVERIFY(report.empty());
+  QVERIFY(form_->Text3->GetText().empty());
+  QVERIFY(form_->Text3->document()->isEmpty());
   QVERIFY(!form_->Command3->isEnabled());
 
   // The window goes on working.

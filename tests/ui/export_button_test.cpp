@@ -106,21 +106,21 @@ void ExportButtonTest::BusyWhileExporting() {
 
 void ExportButtonTest::ErrorIsReported_data() {
   QTest::addColumn<ExportAction>("action");
-  QTest::addColumn<QString>("number");
-  QTest::addColumn<QString>("description");
+  QTest::addColumn<QString>("prompt");
 
   for (const RunTimeError& error :
        {SpreadsheetNotInstalledError(), SpreadsheetCallRefusedError("Cell write failed")}) {
     QTest::newRow(error.Description().c_str())
         << ExportAction([error](const DesignWorkspace&) { throw error; })
-        << QString::number(error.Number()) << QString::fromStdString(error.Description());
+        << QStringLiteral("运行时错误 '%1'：\n\n%2")
+               .arg(error.Number())
+               .arg(QString::fromStdString(error.Message()));
   }
 }
 
 void ExportButtonTest::ErrorIsReported() {
   QFETCH(ExportAction, action);
-  QFETCH(QString, number);
-  QFETCH(QString, description);
+  QFETCH(QString, prompt);
 
   form_ = OpenWindow(action);
   Design(*form_, Example);
@@ -129,8 +129,7 @@ void ExportButtonTest::ErrorIsReported() {
     Click(form_->Command3);
     QCOMPARE(closer.Messages().size(), std::size_t{1});
     const ShownMessage& message = closer.Messages()[0];
-    QVERIFY2(message.text.contains("'" + number + "'"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(description), qPrintable(message.text));
+    QCOMPARE(message.text, prompt);
     QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
     QCOMPARE(message.icon, QMessageBox::NoIcon);
   }
