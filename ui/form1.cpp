@@ -8,7 +8,9 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <limits>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
 
 #include "design/design_command.h"
 #include "design/mirna_filter.h"
@@ -28,18 +30,22 @@ constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
 
 QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
 
+/// How far a window's frame must move to lie whole on the available area: nothing when it
+/// fits, otherwise just enough, and never so far that its top or left edge leaves the area.
+QPoint ShiftOnto(const QRect& frame, const QRect& available) {
+  const auto shift = [](int low, int high, int available_low, int available_high) {
+    const int back = std::min(0, available_high - high);
+    return std::max(back, available_low - low);
+  };
+  return {shift(frame.left(), frame.right(), available.left(), available.right()),
+          shift(frame.top(), frame.bottom(), available.top(), available.bottom())};
+}
+
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, TwipsRect rect) {
   widget->setObjectName(name);
   widget->setGeometry(ToPixels(rect));
   return widget;
-}
-
-QLineEdit* AddTextBox(QWidget* parent, const char* name, TwipsRect rect) {
-  auto* box = Place(new QLineEdit(parent), name, rect);
-  // Sequences of any length are accepted; QLineEdit would cut them at 32767 characters.
-  box->setMaxLength(std::numeric_limits<int>::max());
-  return box;
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, TwipsRect rect) {
@@ -73,13 +79,13 @@ void Form1::CreateControls() {
   setCentralWidget(client);
 
   // Created in tab order, so the focus chain follows it.
-  Text1 = AddTextBox(client, "Text1", {840, 600, 7815, 375});
+  Text1 = Place(new MirnaBox(client), "Text1", {840, 600, 7815, 375});
   Label1 = AddCaptionLabel(client, "Label1", QStringLiteral("输入miRNA序列（5'至3'）："),
                            {840, 240, 2295, 255});
   Label2 = AddCaptionLabel(client, "Label2", QStringLiteral("5'-"), {360, 720, 615, 375});
   Label3 = AddCaptionLabel(client, "Label3", QStringLiteral("-3'"), {8880, 720, 375, 375});
   Label4 = AddCaptionLabel(client, "Label4", QString(), {9600, 720, 855, 375});
-  Text2 = AddTextBox(client, "Text2", {840, 1560, 7815, 375});
+  Text2 = Place(new QLineEdit(client), "Text2", {840, 1560, 7815, 375});
   Text2->setEnabled(false);
   Label5 = AddCaptionLabel(client, "Label5", QStringLiteral("茎环序列（5'至3'）："),
                            {840, 1200, 2295, 255});
@@ -116,6 +122,19 @@ void Form1::PlaceWindow() {
                      client.height() + menu_height);
   setFixedSize(window.size());
   setGeometry(window);
+}
+
+void Form1::KeepOnScreen() {
+  const QRect frame = frameGeometry();
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (screen == nullptr) screen = this->screen();
+  const QPoint shift = ShiftOnto(frame, screen->availableGeometry());
+  if (!shift.isNull()) setGeometry(geometry().translated(shift));
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) KeepOnScreen();
 }
 
 void Form1::ConnectHandlers() {
@@ -164,6 +183,7 @@ void Form1::Text1Change() {
   Label4->setText(ToQString(LengthReadOut(static_cast<std::size_t>(Text1->text().size()))));
   Text3->SetText(Text());
   Command1->setEnabled(static_cast<std::size_t>(Text1->text().size()) >= MinDesignLength);
+  Text1->RecordText();
 }
 
 void Form1::Text3Change() {

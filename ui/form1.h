@@ -7,6 +7,7 @@
 #include "core/design_workspace.h"
 #include "design/design_form.h"
 #include "ui/form2.h"
+#include "ui/mirna_box.h"
 #include "ui/result_text_box.h"
 
 class QAction;
@@ -42,7 +43,7 @@ class Form1 final : public QMainWindow, public DesignForm {
   /// The about window while it is open.
   Form2* AboutWindow() const { return about_window_; }
 
-  QLineEdit* Text1 = nullptr;
+  MirnaBox* Text1 = nullptr;
   QLineEdit* Text2 = nullptr;
   ResultTextBox* Text3 = nullptr;
   QLabel* Label1 = nullptr;
@@ -62,12 +63,16 @@ class Form1 final : public QMainWindow, public DesignForm {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
   void PlaceWindow();
+  /// Where the laid-out place would put part of the window off the available screen, moves
+  /// the window just enough to be whole on it.
+  void KeepOnScreen();
 
   /// Runs a handler; a run-time error stops it and is reported, and the program goes on.
   void Run(void (Form1::*handler)());

@@ -190,6 +190,7 @@ void DesignClickTest::EmptyMirnaMessage() {
   QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
   QCOMPARE(message.icon, QMessageBox::NoIcon);
   QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(message.ok_caption, QStringLiteral("确定"));
   QVERIFY(form_->Text3->GetText() == report);
   QVERIFY(form_->Command3->isEnabled());
 }

@@ -75,7 +75,8 @@ MessageBoxCloser::MessageBoxCloser() {
   QObject::connect(&timer_, &QTimer::timeout, [this] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr) return;
-    messages_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    messages_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                         box->button(QMessageBox::Ok)->text()});
     box->button(QMessageBox::Ok)->click();
   });
   timer_.start();

@@ -36,6 +36,8 @@ struct ShownMessage {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
+  /// The caption of its OK button.
+  QString ok_caption;
 };
 
 /// Closes every modal message box that opens while it lives, with its OK button, and keeps
