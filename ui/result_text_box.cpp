@@ -1,6 +1,8 @@
 #include "ui/result_text_box.h"
 
 #include <QColor>
+#include <QFontInfo>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,6 +44,7 @@ ResultTextBox::ResultTextBox(QWidget* parent) : QTextEdit(parent) {
   // A strand stays on one line beside its partner and its end marks; the box scrolls
   // sideways instead.
   setLineWrapMode(QTextEdit::NoWrap);
+  SetLineStep();
 }
 
 void ResultTextBox::SetText(Text text) {
@@ -74,8 +77,21 @@ void ResultTextBox::Show(TextView text, std::optional<std::size_t> kept) {
     // would give the new text the format at the caret, which may be a colour of the last
     // report.
     document()->setPlainText(DisplayText(text));
+    SetLineStep();
     coloured_ = false;
   }
+}
+
+void ResultTextBox::SetLineStep() {
+  // The box's CJK font adds a wide gap to its line spacing; lines 1.25 times its size apart,
+  // as classic Chinese text boxes set them, let a whole report of a microRNA of about 22
+  // letters, both primers included, show without scrolling. Lines appended later take the
+  // format of the line they follow.
+  QTextBlockFormat step;
+  step.setLineHeight(QFontInfo(font()).pixelSize() * 5 / 4, QTextBlockFormat::FixedHeight);
+  QTextCursor all(document());
+  all.select(QTextCursor::Document);
+  all.mergeBlockFormat(step);
 }
 
 void ResultTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }

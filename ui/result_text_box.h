@@ -41,6 +41,8 @@ class ResultTextBox final : public QTextEdit, public ResultBox {
  private:
   /// Shows the text; its first `kept` characters, when given, are shown already.
   void Show(TextView text, std::optional<std::size_t> kept);
+  /// Spaces the lines of the whole text.
+  void SetLineStep();
 
   Text text_;
   /// Whether any character carries a colour of its own since the text was last replaced.

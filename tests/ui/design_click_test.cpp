@@ -1,6 +1,7 @@
 // A click on Design in the real window: the worked report and its eight coloured spans as
 // the widget shows them, a second design, the empty-box message, and a design that fails
 // part-way, which leaves no report behind.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include "core/run_time_error.h"
 #include "window_driver.h"
@@ -102,6 +104,24 @@ void DesignClickTest::WorkedReport() {
   QCOMPARE(QApplication::focusWidget(), form_->Text3);
   QCOMPARE(form_->Text3->textCursor().position(), 0);
   QVERIFY(!form_->Text3->textCursor().hasSelection());
+
+  // Both primers show whole without scrolling.
+  const QRect viewport = form_->Text3->viewport()->rect();
+  for (const int line : {16, 18}) {
+    const QTextBlock block = form_->Text3->document()->findBlockByNumber(line);
+    const QRectF shown = form_->Text3->document()->documentLayout()->blockBoundingRect(block);
+    const QRectF text(shown.topLeft(), QSizeF(block.layout()->lineAt(0).naturalTextWidth(),
+                                              block.layout()->lineAt(0).height()));
+    QVERIFY2(QRectF(viewport).contains(text),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                            .arg(block.text())
+                            .arg(text.x())
+                            .arg(text.y())
+                            .arg(text.width())
+                            .arg(text.height())
+                            .arg(viewport.width())
+                            .arg(viewport.height())));
+  }
 
   // The box's font draws every character of the report.
   const QFontMetrics metrics(form_->Text3->font());
