@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,8 @@
 #include "export/spreadsheet_export.h"
 #include "tests/export/calc_reader.h"
 #include "tests/export/headless_office.h"
+#include "tests/export/private_display.h"
+#include "tests/export/scoped_environment.h"
 #include "tests/support/run_time_error_check.h"
 #include "tests/support/worked_example.h"
 
@@ -43,6 +46,57 @@ TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   }
   EXPECT_EQ(workbook.used_rows, 10);
   EXPECT_EQ(workbook.used_columns, 5);
+}
+
+// Two logins of the same user, each with a display and a profile of its own: each login's
+// export starts and then reuses an office on its own display, and no workbook reaches the
+// other login's office.
+TEST(ExportToCalc, EachLoginOfTheUserGetsItsWorkbooksInAnOfficeOnItsOwnDisplay) {
+  if (!HeadlessOffice::Installed() || !PrivateDisplay::Available()) {
+    GTEST_SKIP() << "LibreOffice or Xvfb is not installed";
+  }
+  struct Login {
+    PrivateDisplay display;
+    std::filesystem::path config = NewOfficeFolder();
+    CalcOptions options;
+
+    ~Login() {
+      EndOfficesUnder(config);
+      std::error_code ignored;
+      std::filesystem::remove_all(config, ignored);
+    }
+  };
+  Login logins[2];
+  const ScopedEnvironment environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME"});
+  const auto export_from = [&environment](Login& login) {
+    environment.Set("DISPLAY", login.display.Name().c_str());
+    environment.Set("WAYLAND_DISPLAY", nullptr);
+    environment.Set("XDG_CONFIG_HOME", login.config.c_str());
+    login.options = DefaultCalcOptions();
+    ExportToCalc(WorkedDesign(), login.options);
+  };
+  export_from(logins[0]);
+  export_from(logins[1]);
+  export_from(logins[0]);
+
+  EXPECT_NE(logins[0].options.pipe_name, logins[1].options.pipe_name);
+  for (const std::size_t workbooks : {2u, 1u}) {
+    const Login& login = logins[workbooks == 2 ? 0 : 1];
+    SCOPED_TRACE(login.display.Name());
+    const CalcReader reader(login.options.pipe_name);
+    const std::vector<std::string> titles = reader.Titles();
+    ASSERT_EQ(titles.size(), workbooks);
+    for (const std::string& title : titles) {
+      const WorkbookView workbook = reader.Read(title);
+      EXPECT_TRUE(workbook.visible);
+      for (const ExpectedCell& cell : WorkedCells()) {
+        EXPECT_EQ(ToUtf8(workbook.cells[cell.row - 1][cell.column - 1]), ToUtf8(cell.value));
+      }
+    }
+    // The office's windows are on this login's display.
+    EXPECT_NE(login.display.WindowNames().find(titles[0]), std::string::npos)
+        << login.display.WindowNames();
+  }
 }
 
 TEST(ExportToCalc, ErrorsOfTheModuleReachTheCallerWithTheirNumber) {

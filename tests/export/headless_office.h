@@ -37,4 +37,11 @@ class HeadlessOffice {
   pid_t pid_ = 0;
 };
 
+/// A new folder of the test's own under the temporary folder, for offices' profiles.
+std::filesystem::path NewOfficeFolder();
+
+/// Ends every office of this user started with a profile inside the folder, and waits
+/// until they are gone.
+void EndOfficesUnder(const std::filesystem::path& folder);
+
 }  // namespace loopwright
