@@ -1,5 +1,6 @@
 #include "export/calc_server.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -70,21 +71,36 @@ std::optional<int> EndedWithStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+/// Ends an office this process started that did not answer, and everything it started in
+/// its session, so that no invisible office is left running: asked first, then forced.
+void EndOffice(pid_t pid) {
+  kill(-pid, SIGTERM);
+  bool ended = false;
+  for (int wait = 0; wait < 30 && !ended; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ended = EndedWithStatus(pid).has_value();
+  }
+  kill(-pid, SIGKILL);
+  if (!ended) {
+    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+  }
+}
+
 /// Connects to the office on the pipe, starting it when nothing answers there. A second
 /// start of the same user's office hands its arguments to the running one and exits with
-/// status 0, so the polling goes on until the office answers or the bound runs out.
+/// status 0, so the polling goes on until the office answers or the bound runs out. The
+/// bound covers the polling only: an office that accepts the connection and then never
+/// answers holds the call until its caller gives up on it.
 Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& options) {
   const auto deadline = std::chrono::steady_clock::now() + options.connect_bound;
   std::optional<pid_t> office;
   bool office_running = false;
   std::string last_answer = "nothing answered";
-  const auto stop_watching = [&] {
-    if (office_running) ReapInBackground(*office);
-  };
   for (;;) {
     try {
       auto context = ResolveOfficeContext(options.pipe_name);
-      stop_watching();
+      if (office_running) ReapInBackground(*office);
       return context;
     } catch (const css::connection::NoConnectException&) {
       last_answer = "nothing answered";
@@ -112,7 +128,7 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
       }
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      stop_watching();
+      if (office_running) EndOffice(*office);
       throw SpreadsheetNotStartedError("it did not answer within " +
                                        Seconds(options.connect_bound) + " (" + last_answer + ").");
     }

@@ -1,9 +1,12 @@
 // Export as the window and the command line run it: through the Calc module loaded at run
 // time.
+#include "export/calc_module.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -97,6 +100,26 @@ TEST(ExportToCalc, EachLoginOfTheUserGetsItsWorkbooksInAnOfficeOnItsOwnDisplay) 
     EXPECT_NE(login.display.WindowNames().find(titles[0]), std::string::npos)
         << login.display.WindowNames();
   }
+}
+
+// LibreOffice installed while the program runs: an export after a failed load of the back
+// end loads it.
+TEST(LoadCalcServer, AFailedLoadIsTriedAgainOnTheNextExport) {
+  std::filesystem::path built_module;
+  for (const std::string& path : CalcModulePaths()) {
+    if (std::filesystem::is_regular_file(path)) built_module = path;
+  }
+  ASSERT_FALSE(built_module.empty());
+  const std::filesystem::path folder = NewOfficeFolder();
+  const std::filesystem::path module = folder / built_module.filename();
+  std::ofstream(module) << "a module whose office libraries are missing does not load\n";
+  EXPECT_RUN_TIME_ERROR(LoadCalcServer(DefaultCalcOptions(), {module}),
+                        ErrorNumber::CannotCreateObject);
+
+  std::filesystem::copy_file(built_module, module,
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_NE(LoadCalcServer(DefaultCalcOptions(), {module}), nullptr);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ExportToCalc, ErrorsOfTheModuleReachTheCallerWithTheirNumber) {
