@@ -2,15 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <algorithm>
+#include <chrono>
 
 #include "design/design_command.h"
 #include "design/mirna_filter.h"
@@ -24,6 +23,12 @@
 namespace loopwright {
 
 namespace {
+
+/// How long an export waits before the user may give it up, and what tells the user so.
+constexpr std::chrono::seconds GiveUpAfter{3};
+constexpr char16_t GiveUpHint[] =
+    u"LibreOffice Calc 尚未响应。按 Esc 键或点击窗口的关闭按钮可放弃这次导出，"
+    u"已写入的单元格会保留。";
 
 /// Where the client area, below the menu bar, opens on the screen, and its size.
 constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
@@ -202,11 +207,16 @@ void Form1::Command2Click() {
 
 void Form1::Command3Click() {
   if (!export_action_) return;
-  // The export reads a copy: the window goes on handling events while it runs.
-  const DesignWorkspace saved = workspace_;
-  exporting_ = true;
-  const auto done = qScopeGuard([this] { exporting_ = false; });
-  RunWhileBusy([action = export_action_, &saved] { action(saved); });
+  // An export given up that still waits for the office holds it; a second would queue
+  // behind it.
+  if (GivenUpTaskRunning()) throw ExportStillWaitingError();
+  // The export works on copies of its own: the window goes on handling events while it
+  // runs, and it may outlive a wait the user gives up.
+  const BusyOutcome outcome =
+      RunWhileBusy([action = export_action_,
+                    saved = workspace_](std::stop_token stop) { action(saved, std::move(stop)); },
+                   {this, ToQString(GiveUpHint), GiveUpAfter});
+  if (outcome == BusyOutcome::GivenUp) throw ExportGivenUpError();
 }
 
 void Form1::ExitClick() {
@@ -224,13 +234,6 @@ void Form1::AboutClick() {
   about_window_->show();
   about_window_->raise();
   about_window_->activateWindow();
-}
-
-void Form1::closeEvent(QCloseEvent* event) {
-  if (exporting_)
-    event->ignore();
-  else
-    event->accept();
 }
 
 }  // namespace loopwright

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <stop_token>
 
 #include "core/design_workspace.h"
 #include "design/design_form.h"
@@ -17,9 +18,10 @@ class QPushButton;
 
 namespace loopwright {
 
-/// Writes the saved values of the last design into a spreadsheet; throws RunTimeError when
-/// the spreadsheet fails.
-using ExportAction = std::function<void(const DesignWorkspace&)>;
+/// Writes the saved values of the last design into a spreadsheet, on a worker thread; stops
+/// before its next step once a stop is requested; throws RunTimeError when the spreadsheet
+/// fails.
+using ExportAction = std::function<void(const DesignWorkspace&, std::stop_token)>;
 
 /// The main window: the microRNA and stem-loop boxes, the result box, the four command
 /// buttons and the menu. It owns the design workspace and runs every rule of the window
@@ -62,7 +64,6 @@ class Form1 final : public QMainWindow, public DesignForm {
   QAction* about = nullptr;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -89,7 +90,6 @@ class Form1 final : public QMainWindow, public DesignForm {
   DesignWorkspace workspace_;
   ExportAction export_action_;
   QPointer<Form2> about_window_;
-  bool exporting_ = false;
 };
 
 }  // namespace loopwright

@@ -28,7 +28,7 @@ using namespace test;
 
 // The window takes its export action as this function type.
 static_assert(std::is_convertible_v<decltype(&ExportToSpreadsheet),
-                                    std::function<void(const DesignWorkspace&)>>);
+                                    std::function<void(const DesignWorkspace&, std::stop_token)>>);
 
 TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   if (!HeadlessOffice::Installed()) GTEST_SKIP() << "LibreOffice is not installed";

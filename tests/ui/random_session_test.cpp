@@ -45,7 +45,7 @@ void RandomSessionTest::Invariants() {
   QFETCH(unsigned, seed);
 
   int exports = 0;
-  auto form = OpenWindow([&exports](const DesignWorkspace&) { ++exports; });
+  auto form = OpenWindow([&exports](const DesignWorkspace&, std::stop_token) { ++exports; });
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> action(0, 9);
   QString log;

@@ -70,7 +70,7 @@ class WindowStressTest : public QObject {
 
 void WindowStressTest::ThousandsOfRandomEvents() {
   int export_attempts = 0;
-  auto form = OpenWindow([&export_attempts](const DesignWorkspace&) {
+  auto form = OpenWindow([&export_attempts](const DesignWorkspace&, std::stop_token) {
     ++export_attempts;
     throw ExportError();
   });
