@@ -106,8 +106,13 @@ CalcOptions HeadlessOffice::Options() const {
 
 void HeadlessOffice::Kill() { End(SIGKILL); }
 
+void HeadlessOffice::Freeze() { kill(-pid_, SIGSTOP); }
+
+void HeadlessOffice::Thaw() { kill(-pid_, SIGCONT); }
+
 void HeadlessOffice::End(int signal) {
   if (pid_ == 0) return;
+  Thaw();
   // The launcher and the office it starts share the session the launcher leads.
   kill(-pid_, signal);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -28,6 +28,10 @@ class HeadlessOffice {
 
   /// Ends the office at once, as a crash would.
   void Kill();
+  /// Stops the office where it is (SIGSTOP), as a frozen one that keeps its connections.
+  void Freeze();
+  /// Lets a frozen office go on.
+  void Thaw();
 
  private:
   void End(int signal);
