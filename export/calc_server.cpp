@@ -103,6 +103,8 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
       if (office_running) ReapInBackground(*office);
       return context;
     } catch (const css::connection::NoConnectException&) {
+      // Office exceptions while connecting are not errors yet: the polling goes on, and only
+      // its end becomes the program's error, below.
       last_answer = "nothing answered";
     } catch (const css::uno::Exception& starting) {
       // An office still starting up may accept the pipe before it can answer.
@@ -113,6 +115,7 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
         office = StartProcess(options.office_command);
         office_running = true;
       } catch (const std::system_error& error) {
+        // The system's error becomes the program's: no office program, or none that starts.
         if (error.code() == std::errc::no_such_file_or_directory) {
           throw SpreadsheetNotInstalledError();
         }
@@ -196,7 +199,8 @@ void CheckWorkbookOpen(const Session& session) {
 }
 
 /// Runs one call to the office; its exceptions carry no number, so they become the
-/// program's errors by what went wrong.
+/// program's errors by what went wrong: the connection lost, the workbook closed, or the
+/// call refused with the office's own words. RunTimeErrors thrown inside pass unchanged.
 template <typename Call>
 auto Guarded(const Session* session, Call&& call) {
   try {
@@ -229,6 +233,7 @@ class CalcServer final : public AutomationServer {
     try {
       LocalUnoContext();
     } catch (const cppu::BootstrapException& error) {
+      // This process's own UNO runtime did not start: the office cannot be reached either.
       throw SpreadsheetNotStartedError(ToUtf8String(error.getMessage()));
     } catch (const css::uno::Exception& error) {
       throw SpreadsheetNotStartedError(WithoutSourceLocation(ToUtf8String(error.Message)));

@@ -27,8 +27,11 @@ void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,
   } catch (const std::bad_alloc&) {
     throw OutOfMemoryError();
   } catch (const std::exception& error) {
-    // The window and the command line report run-time errors only.
+    // The window and the command line report run-time errors only: whatever else escapes
+    // the module, the file system or the standard library becomes one here.
     throw ExportFailedError(error.what());
+  } catch (...) {
+    throw ExportFailedError("an error of unknown kind");
   }
 }
 

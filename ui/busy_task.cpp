@@ -143,6 +143,7 @@ BusyOutcome RunWhileBusy(std::function<void(std::stop_token)> task, const GiveUp
     try {
       task(shared->stop.get_token());
     } catch (...) {
+      // Kept as it is and rethrown on the waiting thread, or dropped with a wait given up.
       failure = std::current_exception();
     }
     const std::lock_guard lock(shared->mutex);

@@ -154,6 +154,8 @@ void Form1::ConnectHandlers() {
 }
 
 void Form1::Run(void (Form1::*handler)()) {
+  // Every error the program raises reaches here as a RunTimeError (the export's are made so
+  // in spreadsheet_export.cpp); anything else is a fault of the program and ends it.
   try {
     (this->*handler)();
   } catch (const RunTimeError& error) {
