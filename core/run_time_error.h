@@ -102,6 +102,17 @@ inline RunTimeError SpreadsheetNotStartedError(const std::string& reason) {
                           "然后再点击“导出”。",
                           reason));
 }
+/// The office that answered shows its windows on another display: the user's profile is
+/// open in another login, whose office a start here hands over to.
+inline RunTimeError OfficeOnAnotherDisplayError(const std::string& display) {
+  return RunTimeError(ErrorNumber::CannotCreateObject,
+                      "LibreOffice Calc is open with your profile on another display (" + display +
+                          "), where the workbook would appear. Close LibreOffice there and "
+                          "export again.",
+                      "您的 LibreOffice 配置文件正被另一个显示器（" + display +
+                          "）上的 LibreOffice 使用，工作簿会出现在那里，所以没有导出。请先关闭"
+                          "那里的 LibreOffice，然后再点击“导出”。");
+}
 /// The application ended or crashed while the export was talking to it.
 inline RunTimeError SpreadsheetConnectionLostError() {
   return RunTimeError(ErrorNumber::ServerUnavailable,

@@ -85,6 +85,7 @@ std::string SessionPipeName(const OfficeSession& session) {
 CalcOptions CalcOptionsFor(const OfficeSession& session) {
   CalcOptions options;
   options.pipe_name = SessionPipeName(session);
+  options.session = session;
   // --nodefault: no start centre besides the new workbook; --norestore: no recovery dialog
   // that would hold up the connection. A second launch with the same profile hands these
   // to the office already running with it.

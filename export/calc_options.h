@@ -1,10 +1,22 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace loopwright {
+
+/// What tells the office of one login from another's: the user, the display the office
+/// shows its windows on, and the office profile it runs with.
+struct OfficeSession {
+  unsigned user_id = 0;
+  /// The X display (DISPLAY) and the Wayland display (WAYLAND_DISPLAY); either may be empty.
+  std::string display;
+  std::string wayland_display;
+  /// Folder of the office's user profile.
+  std::string profile;
+};
 
 /// Where the LibreOffice Calc server finds the office and how it treats the new workbook.
 struct CalcOptions {
@@ -17,17 +29,10 @@ struct CalcOptions {
   std::chrono::milliseconds connect_bound{60000};
   /// Keeps new workbooks hidden, for offices that run without a display.
   bool hidden = false;
-};
-
-/// What tells the office of one login from another's: the user, the display the office
-/// shows its windows on, and the office profile it runs with.
-struct OfficeSession {
-  unsigned user_id = 0;
-  /// The X display (DISPLAY) and the Wayland display (WAYLAND_DISPLAY); either may be empty.
-  std::string display;
-  std::string wayland_display;
-  /// Folder of the office's user profile.
-  std::string profile;
+  /// The session whose displays the office must show its windows on, when that is checked.
+  /// LibreOffice runs one office per profile: with the profile open in another login, an
+  /// office started here hands over to that login's office, which is then refused.
+  std::optional<OfficeSession> session;
 };
 
 /// This process's session: its user and displays, and the user's own LibreOffice profile

@@ -22,6 +22,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/theMacroExpander.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -139,6 +140,18 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
   }
 }
 
+/// Refuses an office whose windows show on another display than the session's. The office
+/// expands the names of environment variables to its own values.
+void CheckOnSessionDisplays(const Reference<css::uno::XComponentContext>& office,
+                            const OfficeSession& session) {
+  const Reference<css::util::XMacroExpander> expander = css::util::theMacroExpander::get(office);
+  const std::string display = ToUtf8String(expander->expandMacros("${DISPLAY}"));
+  const std::string wayland_display = ToUtf8String(expander->expandMacros("${WAYLAND_DISPLAY}"));
+  if (display != session.display || wayland_display != session.wayland_display) {
+    throw OfficeOnAnotherDisplayError(wayland_display.empty() ? display : wayland_display);
+  }
+}
+
 /// Learns from the office when the user closes the workbook, which Calc does not report
 /// on every later call.
 class CloseWatch final : public cppu::WeakImplHelper1<css::lang::XEventListener> {
@@ -240,6 +253,7 @@ class CalcServer final : public AutomationServer {
     }
     session->office = ConnectToOffice(options_);
     return Guarded(session.get(), [&] {
+      if (options_.session) CheckOnSessionDisplays(session->office, *options_.session);
       session->desktop = css::frame::Desktop::create(session->office);
       return Add(Kind::Application, session->desktop, session);
     });

@@ -53,7 +53,8 @@ TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
 
 // Two logins of the same user, each with a display and a profile of its own: each login's
 // export starts and then reuses an office on its own display, and no workbook reaches the
-// other login's office.
+// other login's office. A login whose profile is open in the other login's office is
+// refused rather than have its workbook appear on the other display.
 TEST(ExportToCalc, EachLoginOfTheUserGetsItsWorkbooksInAnOfficeOnItsOwnDisplay) {
   if (!HeadlessOffice::Installed() || !PrivateDisplay::Available()) {
     GTEST_SKIP() << "LibreOffice or Xvfb is not installed";
@@ -71,16 +72,20 @@ TEST(ExportToCalc, EachLoginOfTheUserGetsItsWorkbooksInAnOfficeOnItsOwnDisplay) 
   };
   Login logins[2];
   const ScopedEnvironment environment({"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME"});
-  const auto export_from = [&environment](Login& login) {
-    environment.Set("DISPLAY", login.display.Name().c_str());
+  const auto export_from = [&environment](const PrivateDisplay& display,
+                                          const std::filesystem::path& config) {
+    environment.Set("DISPLAY", display.Name().c_str());
     environment.Set("WAYLAND_DISPLAY", nullptr);
-    environment.Set("XDG_CONFIG_HOME", login.config.c_str());
-    login.options = DefaultCalcOptions();
-    ExportToCalc(WorkedDesign(), login.options);
+    environment.Set("XDG_CONFIG_HOME", config.c_str());
+    const CalcOptions options = DefaultCalcOptions();
+    ExportToCalc(WorkedDesign(), options);
+    return options;
   };
-  export_from(logins[0]);
-  export_from(logins[1]);
-  export_from(logins[0]);
+  logins[0].options = export_from(logins[0].display, logins[0].config);
+  logins[1].options = export_from(logins[1].display, logins[1].config);
+  export_from(logins[0].display, logins[0].config);
+  EXPECT_RUN_TIME_ERROR(export_from(logins[1].display, logins[0].config),
+                        OfficeOnAnotherDisplayError(logins[0].display.Name()));
 
   EXPECT_NE(logins[0].options.pipe_name, logins[1].options.pipe_name);
   for (const std::size_t workbooks : {2u, 1u}) {
