@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <memory>
@@ -100,14 +101,17 @@ class BusyGuard final : public QObject {
     offered_ = true;
     hint_ = new QLabel(offer_.hint, offer_.window);
     hint_->setObjectName("GiveUpHint");
-    hint_->setWordWrap(true);
     hint_->setAutoFillBackground(true);
     hint_->setForegroundRole(QPalette::ToolTipText);
     hint_->setBackgroundRole(QPalette::ToolTipBase);
     hint_->setFrameShape(QFrame::Box);
     hint_->setMargin(6);
-    const int width = offer_.window->width() * 3 / 4;
-    const int height = hint_->heightForWidth(width);
+    // One line where the window is wide enough, wrapped where it is not.
+    const int widest = offer_.window->width() - 24;
+    hint_->setWordWrap(hint_->sizeHint().width() > widest);
+    const int width = std::min(hint_->sizeHint().width(), widest);
+    const int height =
+        hint_->wordWrap() ? hint_->heightForWidth(width) : hint_->sizeHint().height();
     hint_->setGeometry((offer_.window->width() - width) / 2, offer_.window->height() - height - 12,
                        width, height);
     hint_->show();
