@@ -119,7 +119,7 @@ TEST(LoadCalcServer, AFailedLoadIsTriedAgainOnTheNextExport) {
   const std::filesystem::path module = folder / built_module.filename();
   std::ofstream(module) << "a module whose office libraries are missing does not load\n";
   EXPECT_RUN_TIME_ERROR(LoadCalcServer(DefaultCalcOptions(), {module}),
-                        ErrorNumber::CannotCreateObject);
+                        SpreadsheetNotInstalledError().Kind());
 
   std::filesystem::copy_file(built_module, module,
                              std::filesystem::copy_options::overwrite_existing);
