@@ -164,8 +164,11 @@ BusyOutcome RunWhileBusy(std::function<void(std::stop_token)> task, const GiveUp
   {
     const BusyGuard guard(offer, [&] {
       const std::lock_guard lock(shared->mutex);
-      given_up = give_up();
-      if (given_up) loop.quit();
+      // A second Esc before the loop has ended finds the wait given up already.
+      if (give_up()) {
+        given_up = true;
+        loop.quit();
+      }
     });
     loop.exec();
   }

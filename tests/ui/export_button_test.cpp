@@ -202,6 +202,8 @@ void ExportButtonTest::GivenUpAfterAWhile() {
     if (hint() == nullptr || !hint()->isVisible()) return;
     poll.stop();
     hint_shown = hint()->text();
+    // Twice, as an impatient user does.
+    give_up();
     give_up();
   });
   {
