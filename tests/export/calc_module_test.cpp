@@ -78,7 +78,13 @@ TEST(ExportToCalc, EachLoginOfTheUserGetsItsWorkbooksInAnOfficeOnItsOwnDisplay) 
     environment.Set("WAYLAND_DISPLAY", nullptr);
     environment.Set("XDG_CONFIG_HOME", config.c_str());
     const CalcOptions options = DefaultCalcOptions();
-    ExportToCalc(WorkedDesign(), options);
+    try {
+      ExportToCalc(WorkedDesign(), options);
+    } catch (const RunTimeError&) {
+      // An office cannot answer on a display whose server has gone.
+      EXPECT_TRUE(display.Running()) << display.Name() << " ended during the export";
+      throw;
+    }
     return options;
   };
   logins[0].options = export_from(logins[0].display, logins[0].config);

@@ -55,6 +55,8 @@ PrivateDisplay::~PrivateDisplay() {
   waitpid(pid_, nullptr, 0);
 }
 
+bool PrivateDisplay::Running() const { return waitpid(pid_, nullptr, WNOHANG) == 0; }
+
 std::string PrivateDisplay::WindowNames() const {
   const std::string command = std::string(Xwininfo) + " -display " + name_ + " -root -tree";
   std::string names;

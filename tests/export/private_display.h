@@ -20,6 +20,8 @@ class PrivateDisplay {
 
   /// The display's name, as DISPLAY holds it: ":N".
   const std::string& Name() const { return name_; }
+  /// Whether the display's server still runs.
+  bool Running() const;
   /// The names of the windows mapped on the display.
   std::string WindowNames() const;
 
