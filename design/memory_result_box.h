@@ -31,6 +31,7 @@ class MemoryResultBox final : public ResultBox {
   void SetSelLength(std::int32_t length) override;
   void SetSelColor(Colour colour) override;
   void Append(std::span<const TextView> pieces) override;
+  using ResultBox::Append;
   std::int32_t Length() const override { return static_cast<std::int32_t>(text_.size()); }
 
   const Text& TextRef() const { return text_; }

@@ -39,6 +39,8 @@ class ResultBox {
     for (TextView piece : pieces) text += piece;
     SetText(std::move(text));
   }
+  /// Append with a single piece.
+  void Append(TextView piece) { Append(std::span<const TextView>(&piece, 1)); }
   /// The length of the whole text.
   virtual std::int32_t Length() const { return static_cast<std::int32_t>(GetText().size()); }
 };

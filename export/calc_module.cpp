@@ -24,7 +24,8 @@ CalcServerFactory LoadFactory(const std::string& path) {
 
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    // The module is there but LibreOffice's libraries, which it links, are not.
+    // The module is there but LibreOffice's libraries, which it links, are not. Nothing is
+    // kept of a failed load, so the next export tries again.
     throw SpreadsheetNotInstalledError(dlerror());
   }
   const auto factory = reinterpret_cast<CalcServerFactory>(dlsym(module, CalcServerFactoryName));
@@ -56,6 +57,7 @@ std::unique_ptr<AutomationServer> LoadCalcServer(const CalcOptions& options,
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) continue;
     std::unique_ptr<AutomationServer> server(LoadFactory(path)(options));
+    // The module answers any failure to make a server with null (calc_module_entry.cpp).
     if (!server) throw std::bad_alloc();
     return server;
   }

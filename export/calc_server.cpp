@@ -1,5 +1,6 @@
 #include "export/calc_server.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/theMacroExpander.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/exc_hlp.hxx>
 #include <cppuhelper/implbase1.hxx>
@@ -70,23 +72,40 @@ std::optional<int> EndedWithStatus(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+/// Ends an office this process started that did not answer, and everything it started in
+/// its session, so that no invisible office is left running: asked first, then forced.
+void EndOffice(pid_t pid) {
+  kill(-pid, SIGTERM);
+  bool ended = false;
+  for (int wait = 0; wait < 30 && !ended; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ended = EndedWithStatus(pid).has_value();
+  }
+  kill(-pid, SIGKILL);
+  if (!ended) {
+    while (waitpid(pid, nullptr, 0) == -1 && errno == EINTR) {
+    }
+  }
+}
+
 /// Connects to the office on the pipe, starting it when nothing answers there. A second
 /// start of the same user's office hands its arguments to the running one and exits with
-/// status 0, so the polling goes on until the office answers or the bound runs out.
+/// status 0, so the polling goes on until the office answers or the bound runs out. The
+/// bound covers the polling only: an office that accepts the connection and then never
+/// answers holds the call until its caller gives up on it.
 Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& options) {
   const auto deadline = std::chrono::steady_clock::now() + options.connect_bound;
   std::optional<pid_t> office;
   bool office_running = false;
   std::string last_answer = "nothing answered";
-  const auto stop_watching = [&] {
-    if (office_running) ReapInBackground(*office);
-  };
   for (;;) {
     try {
       auto context = ResolveOfficeContext(options.pipe_name);
-      stop_watching();
+      if (office_running) ReapInBackground(*office);
       return context;
     } catch (const css::connection::NoConnectException&) {
+      // Office exceptions while connecting are not errors yet: the polling goes on, and only
+      // its end becomes the program's error, below.
       last_answer = "nothing answered";
     } catch (const css::uno::Exception& starting) {
       // An office still starting up may accept the pipe before it can answer.
@@ -97,6 +116,7 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
         office = StartProcess(options.office_command);
         office_running = true;
       } catch (const std::system_error& error) {
+        // The system's error becomes the program's: no office program, or none that starts.
         if (error.code() == std::errc::no_such_file_or_directory) {
           throw SpreadsheetNotInstalledError();
         }
@@ -112,11 +132,23 @@ Reference<css::uno::XComponentContext> ConnectToOffice(const CalcOptions& option
       }
     }
     if (std::chrono::steady_clock::now() >= deadline) {
-      stop_watching();
+      if (office_running) EndOffice(*office);
       throw SpreadsheetNotStartedError("it did not answer within " +
                                        Seconds(options.connect_bound) + " (" + last_answer + ").");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+/// Refuses an office whose windows show on another display than the session's. The office
+/// expands the names of environment variables to its own values.
+void CheckOnSessionDisplays(const Reference<css::uno::XComponentContext>& office,
+                            const OfficeSession& session) {
+  const Reference<css::util::XMacroExpander> expander = css::util::theMacroExpander::get(office);
+  const std::string display = ToUtf8String(expander->expandMacros("${DISPLAY}"));
+  const std::string wayland_display = ToUtf8String(expander->expandMacros("${WAYLAND_DISPLAY}"));
+  if (display != session.display || wayland_display != session.wayland_display) {
+    throw OfficeOnAnotherDisplayError(wayland_display.empty() ? display : wayland_display);
   }
 }
 
@@ -180,7 +212,8 @@ void CheckWorkbookOpen(const Session& session) {
 }
 
 /// Runs one call to the office; its exceptions carry no number, so they become the
-/// program's errors by what went wrong.
+/// program's errors by what went wrong: the connection lost, the workbook closed, or the
+/// call refused with the office's own words. RunTimeErrors thrown inside pass unchanged.
 template <typename Call>
 auto Guarded(const Session* session, Call&& call) {
   try {
@@ -213,12 +246,14 @@ class CalcServer final : public AutomationServer {
     try {
       LocalUnoContext();
     } catch (const cppu::BootstrapException& error) {
+      // This process's own UNO runtime did not start: the office cannot be reached either.
       throw SpreadsheetNotStartedError(ToUtf8String(error.getMessage()));
     } catch (const css::uno::Exception& error) {
       throw SpreadsheetNotStartedError(WithoutSourceLocation(ToUtf8String(error.Message)));
     }
     session->office = ConnectToOffice(options_);
     return Guarded(session.get(), [&] {
+      if (options_.session) CheckOnSessionDisplays(session->office, *options_.session);
       session->desktop = css::frame::Desktop::create(session->office);
       return Add(Kind::Application, session->desktop, session);
     });

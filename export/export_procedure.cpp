@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/run_time_error.h"
 #include "export/export_cells.h"
 
 namespace loopwright {
@@ -28,29 +29,48 @@ class HeldObject {
   ServerObject object_;
 };
 
-HeldObject AddWorkbook(AutomationServer& server, const HeldObject& application) {
-  const HeldObject workbooks(server, server.Workbooks(application.Get()));
-  return HeldObject(server, server.AddWorkbook(workbooks.Get()));
+/// The server as the export calls it: each call is made only while the caller has not
+/// given the export up, since the user has then been told that it ended and no later cell
+/// may appear. Releases go to the server itself and are always made.
+class Calls {
+ public:
+  Calls(AutomationServer& server, std::stop_token stop) : server_(server), stop_(std::move(stop)) {}
+
+  AutomationServer* operator->() const {
+    if (stop_.stop_requested()) throw ExportGivenUpError();
+    return &server_;
+  }
+  AutomationServer& Server() const { return server_; }
+
+ private:
+  AutomationServer& server_;
+  std::stop_token stop_;
+};
+
+HeldObject AddWorkbook(const Calls& calls, const HeldObject& application) {
+  const HeldObject workbooks(calls.Server(), calls->Workbooks(application.Get()));
+  return HeldObject(calls.Server(), calls->AddWorkbook(workbooks.Get()));
 }
 
-HeldObject FindWorksheet(AutomationServer& server, const HeldObject& application) {
-  const HeldObject worksheets(server, server.Worksheets(application.Get()));
-  return HeldObject(server, server.WorksheetByName(worksheets.Get(), ExportSheetName));
+HeldObject FindWorksheet(const Calls& calls, const HeldObject& application) {
+  const HeldObject worksheets(calls.Server(), calls->Worksheets(application.Get()));
+  return HeldObject(calls.Server(), calls->WorksheetByName(worksheets.Get(), ExportSheetName));
 }
 
 }  // namespace
 
-void RunExport(AutomationServer& server, const DesignWorkspace& workspace) {
+void RunExport(AutomationServer& server, const DesignWorkspace& workspace, std::stop_token stop) {
   const std::vector<ExportCell> cells = ExportCells(SavedExportValues(workspace));
+  const Calls calls(server, std::move(stop));
 
-  const HeldObject application(server, server.CreateApplication());
-  const HeldObject workbook = AddWorkbook(server, application);
+  const HeldObject application(server, calls->CreateApplication());
+  const HeldObject workbook = AddWorkbook(calls, application);
   // Shown before the look-up and the first write, so the user watches the cells fill in.
-  server.SetVisible(application.Get(), true);
-  const HeldObject worksheet = FindWorksheet(server, application);
+  calls->SetVisible(application.Get(), true);
+  const HeldObject worksheet = FindWorksheet(calls, application);
   for (const ExportCell& cell : cells) {
-    const HeldObject range(server, server.Cells(worksheet.Get()));
-    server.PutCell(range.Get(), cell.row, cell.column, cell.value);
+    const HeldObject range(server, calls->Cells(worksheet.Get()));
+    calls->PutCell(range.Get(), cell.row, cell.column, cell.value);
   }
   // The worksheet, the workbook and the application are released in that order.
 }

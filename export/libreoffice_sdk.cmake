@@ -42,6 +42,7 @@ set(uno_types
   com.sun.star.uno.XWeak
   com.sun.star.uno.XAggregation
   com.sun.star.lang.XTypeProvider
+  com.sun.star.util.theMacroExpander
   com.sun.star.util.XCloseable
   com.sun.star.util.XModifiable)
 set(uno_headers ${CMAKE_CURRENT_BINARY_DIR}/uno_headers)

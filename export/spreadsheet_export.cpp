@@ -10,24 +10,28 @@
 
 namespace loopwright {
 
-void ExportToSpreadsheet(const DesignWorkspace& workspace) {
-  ExportToCalc(workspace, DefaultCalcOptions());
+void ExportToSpreadsheet(const DesignWorkspace& workspace, std::stop_token stop) {
+  ExportToCalc(workspace, DefaultCalcOptions(), std::move(stop));
 }
 
-void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options) {
+void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,
+                  std::stop_token stop) {
   // One export at a time: two at once could each start an office on the same pipe.
   static std::mutex one_export;
   const std::lock_guard lock(one_export);
   try {
     const std::unique_ptr<AutomationServer> server = LoadCalcServer(options, CalcModulePaths());
-    RunExport(*server, workspace);
+    RunExport(*server, workspace, std::move(stop));
   } catch (const RunTimeError&) {
     throw;
   } catch (const std::bad_alloc&) {
     throw OutOfMemoryError();
   } catch (const std::exception& error) {
-    // The window and the command line report run-time errors only.
+    // The window and the command line report run-time errors only: whatever else escapes
+    // the module, the file system or the standard library becomes one here.
     throw ExportFailedError(error.what());
+  } catch (...) {
+    throw ExportFailedError("an error of unknown kind");
   }
 }
 

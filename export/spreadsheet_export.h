@@ -1,20 +1,26 @@
 #pragma once
 
+#include <stop_token>
+
 #include "core/design_workspace.h"
 #include "export/calc_options.h"
 
 namespace loopwright {
 
 /// Export: writes the saved values of the last design into a new, visible, unsaved
-/// LibreOffice Calc workbook, starting Calc when it is not running. Blocks until the last
-/// cell is written or the first failure (starting the office alone is bounded to about a
-/// minute), so call it off the user-interface thread; calls from several threads run one
-/// after another. Throws RunTimeError with a number and description on any failure,
-/// including when LibreOffice Calc is not installed.
-void ExportToSpreadsheet(const DesignWorkspace& workspace);
+/// LibreOffice Calc workbook, starting Calc when it is not running; calls from several
+/// threads run one after another. Throws RunTimeError with a number, a description and a
+/// message on any failure, including when LibreOffice Calc is not installed.
+///
+/// Blocks until the last cell is written or the first failure, so call it off the
+/// user-interface thread. Starting the office and connecting to it is bounded (a minute);
+/// a call to an office that has taken the connection is not: one that is frozen, or held
+/// by a dialog, holds the call for as long as it stays so. A stop requested on the token
+/// ends the export before its next call, never inside one.
+void ExportToSpreadsheet(const DesignWorkspace& workspace, std::stop_token stop = {});
 
-/// The same export against the office the options describe. A name of its own, so that
-/// ExportToSpreadsheet converts to a std::function without a cast.
-void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options);
+/// The same export against the office the options describe.
+void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,
+                  std::stop_token stop = {});
 
 }  // namespace loopwright

@@ -2,13 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <limits>
+#include <QScreen>
+#include <QShowEvent>
+#include <algorithm>
+#include <chrono>
 
 #include "design/design_command.h"
 #include "design/mirna_filter.h"
@@ -23,23 +24,33 @@ namespace loopwright {
 
 namespace {
 
+/// How long an export waits before the user may give it up, and what tells the user so.
+constexpr std::chrono::seconds GiveUpAfter{3};
+constexpr char16_t GiveUpHint[] =
+    u"LibreOffice Calc 尚未响应。按 Esc 键或点击窗口的关闭按钮可放弃这次导出，"
+    u"已写入的单元格会保留。";
+
 /// Where the client area, below the menu bar, opens on the screen, and its size.
 constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
 
 QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
+
+/// How far a window's frame must move to lie whole on the available area: nothing when it
+/// fits, otherwise just enough, and never so far that its top or left edge leaves the area.
+QPoint ShiftOnto(const QRect& frame, const QRect& available) {
+  const auto shift = [](int low, int high, int available_low, int available_high) {
+    const int back = std::min(0, available_high - high);
+    return std::max(back, available_low - low);
+  };
+  return {shift(frame.left(), frame.right(), available.left(), available.right()),
+          shift(frame.top(), frame.bottom(), available.top(), available.bottom())};
+}
 
 template <class Widget>
 Widget* Place(Widget* widget, const char* name, TwipsRect rect) {
   widget->setObjectName(name);
   widget->setGeometry(ToPixels(rect));
   return widget;
-}
-
-QLineEdit* AddTextBox(QWidget* parent, const char* name, TwipsRect rect) {
-  auto* box = Place(new QLineEdit(parent), name, rect);
-  // Sequences of any length are accepted; QLineEdit would cut them at 32767 characters.
-  box->setMaxLength(std::numeric_limits<int>::max());
-  return box;
 }
 
 QPushButton* AddButton(QWidget* parent, const char* name, const QString& caption, TwipsRect rect) {
@@ -73,13 +84,13 @@ void Form1::CreateControls() {
   setCentralWidget(client);
 
   // Created in tab order, so the focus chain follows it.
-  Text1 = AddTextBox(client, "Text1", {840, 600, 7815, 375});
+  Text1 = Place(new MirnaBox(client), "Text1", {840, 600, 7815, 375});
   Label1 = AddCaptionLabel(client, "Label1", QStringLiteral("输入miRNA序列（5'至3'）："),
                            {840, 240, 2295, 255});
   Label2 = AddCaptionLabel(client, "Label2", QStringLiteral("5'-"), {360, 720, 615, 375});
   Label3 = AddCaptionLabel(client, "Label3", QStringLiteral("-3'"), {8880, 720, 375, 375});
   Label4 = AddCaptionLabel(client, "Label4", QString(), {9600, 720, 855, 375});
-  Text2 = AddTextBox(client, "Text2", {840, 1560, 7815, 375});
+  Text2 = Place(new QLineEdit(client), "Text2", {840, 1560, 7815, 375});
   Text2->setEnabled(false);
   Label5 = AddCaptionLabel(client, "Label5", QStringLiteral("茎环序列（5'至3'）："),
                            {840, 1200, 2295, 255});
@@ -118,6 +129,19 @@ void Form1::PlaceWindow() {
   setGeometry(window);
 }
 
+void Form1::KeepOnScreen() {
+  const QRect frame = frameGeometry();
+  const QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (screen == nullptr) screen = this->screen();
+  const QPoint shift = ShiftOnto(frame, screen->availableGeometry());
+  if (!shift.isNull()) setGeometry(geometry().translated(shift));
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!event->spontaneous()) KeepOnScreen();
+}
+
 void Form1::ConnectHandlers() {
   connect(Text1, &QLineEdit::textChanged, this, [this] { Run(&Form1::Text1Change); });
   connect(Text3, &ResultTextBox::Changed, this, [this] { Run(&Form1::Text3Change); });
@@ -130,6 +154,8 @@ void Form1::ConnectHandlers() {
 }
 
 void Form1::Run(void (Form1::*handler)()) {
+  // Every error the program raises reaches here as a RunTimeError (the export's are made so
+  // in spreadsheet_export.cpp); anything else is a fault of the program and ends it.
   try {
     (this->*handler)();
   } catch (const RunTimeError& error) {
@@ -164,6 +190,7 @@ void Form1::Text1Change() {
   Label4->setText(ToQString(LengthReadOut(static_cast<std::size_t>(Text1->text().size()))));
   Text3->SetText(Text());
   Command1->setEnabled(static_cast<std::size_t>(Text1->text().size()) >= MinDesignLength);
+  Text1->RecordText();
 }
 
 void Form1::Text3Change() {
@@ -182,11 +209,16 @@ void Form1::Command2Click() {
 
 void Form1::Command3Click() {
   if (!export_action_) return;
-  // The export reads a copy: the window goes on handling events while it runs.
-  const DesignWorkspace saved = workspace_;
-  exporting_ = true;
-  const auto done = qScopeGuard([this] { exporting_ = false; });
-  RunWhileBusy([action = export_action_, &saved] { action(saved); });
+  // An export given up that still waits for the office holds it; a second would queue
+  // behind it.
+  if (GivenUpTaskRunning()) throw ExportStillWaitingError();
+  // The export works on copies of its own: the window goes on handling events while it
+  // runs, and it may outlive a wait the user gives up.
+  const BusyOutcome outcome =
+      RunWhileBusy([action = export_action_,
+                    saved = workspace_](std::stop_token stop) { action(saved, std::move(stop)); },
+                   {this, ToQString(GiveUpHint), GiveUpAfter});
+  if (outcome == BusyOutcome::GivenUp) throw ExportGivenUpError();
 }
 
 void Form1::ExitClick() {
@@ -204,13 +236,6 @@ void Form1::AboutClick() {
   about_window_->show();
   about_window_->raise();
   about_window_->activateWindow();
-}
-
-void Form1::closeEvent(QCloseEvent* event) {
-  if (exporting_)
-    event->ignore();
-  else
-    event->accept();
 }
 
 }  // namespace loopwright

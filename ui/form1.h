@@ -3,11 +3,13 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <stop_token>
 
 #include "core/design_workspace.h"
 #include "design/design_form.h"
 #include "design/primer_design.h"
 #include "ui/form2.h"
+#include "ui/mirna_box.h"
 #include "ui/result_text_box.h"
 
 class QAction;
@@ -17,9 +19,10 @@ class QPushButton;
 
 namespace loopwright {
 
-/// Writes the saved values of the last design into a spreadsheet; throws RunTimeError when
-/// the spreadsheet fails.
-using ExportAction = std::function<void(const DesignWorkspace&)>;
+/// Writes the saved values of the last design into a spreadsheet, on a worker thread; stops
+/// before its next step once a stop is requested; throws RunTimeError when the spreadsheet
+/// fails.
+using ExportAction = std::function<void(const DesignWorkspace&, std::stop_token)>;
 
 /// The main window: the microRNA and stem-loop boxes, the result box, the four command
 /// buttons and the menu. It owns the design workspace and runs every rule of the window
@@ -43,7 +46,7 @@ class Form1 final : public QMainWindow, public DesignForm {
   /// The about window while it is open.
   Form2* AboutWindow() const { return about_window_; }
 
-  QLineEdit* Text1 = nullptr;
+  MirnaBox* Text1 = nullptr;
   QLineEdit* Text2 = nullptr;
   ResultTextBox* Text3 = nullptr;
   QLabel* Label1 = nullptr;
@@ -62,13 +65,16 @@ class Form1 final : public QMainWindow, public DesignForm {
   QAction* about = nullptr;
 
  protected:
-  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenu();
   void ConnectHandlers();
   void PlaceWindow();
+  /// Where the laid-out place would put part of the window off the available screen, moves
+  /// the window just enough to be whole on it.
+  void KeepOnScreen();
 
   /// Runs a handler; a run-time error stops it and is reported, and the program goes on.
   void Run(void (Form1::*handler)());
@@ -86,7 +92,6 @@ class Form1 final : public QMainWindow, public DesignForm {
   DesignResult design_;  ///< the last design's results, whose storage the next one reuses
   ExportAction export_action_;
   QPointer<Form2> about_window_;
-  bool exporting_ = false;
 };
 
 }  // namespace loopwright

@@ -16,7 +16,7 @@ void ShowApplicationMessage(QWidget* parent, const QString& prompt) {
 QString RunTimeErrorPrompt(const RunTimeError& error) {
   return QStringLiteral("运行时错误 '%1'：\n\n%2")
       .arg(error.Number())
-      .arg(QString::fromStdString(error.Description()));
+      .arg(QString::fromStdString(error.Message()));
 }
 
 }  // namespace loopwright

@@ -12,7 +12,7 @@ namespace loopwright {
 /// returns when the user closes it.
 void ShowApplicationMessage(QWidget* parent, const QString& prompt);
 
-/// The text that reports a run-time error: its number and its description.
+/// The text that reports a run-time error: its number and its message for the user.
 QString RunTimeErrorPrompt(const RunTimeError& error);
 
 }  // namespace loopwright

@@ -1,6 +1,8 @@
 #include "ui/result_text_box.h"
 
 #include <QColor>
+#include <QFontInfo>
+#include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -39,27 +41,57 @@ ResultTextBox::ResultTextBox(QWidget* parent) : QTextEdit(parent) {
   setTabChangesFocus(true);
   setAcceptRichText(false);
   setUndoRedoEnabled(false);
+  // A strand stays on one line beside its partner and its end marks; the box scrolls
+  // sideways instead.
+  setLineWrapMode(QTextEdit::NoWrap);
+  SetLineStep();
 }
 
 void ResultTextBox::SetText(Text text) {
+  Show(text, TextView(text).starts_with(text_) ? std::optional(text_.size()) : std::nullopt);
+  text_ = std::move(text);
+  emit Changed();
+}
+
+void ResultTextBox::Append(std::span<const TextView> pieces) {
+  const std::size_t kept = text_.size();
+  for (TextView piece : pieces) text_ += piece;
+  Show(text_, kept);
+  emit Changed();
+}
+
+void ResultTextBox::Show(TextView text, std::optional<std::size_t> kept) {
   // The report is written by appending to the whole text again and again; while nothing is
-  // coloured, the widget only takes the new tail, which saves laying out the text anew.
-  const bool appends =
-      !coloured_ && text.size() >= text_.size() && TextView(text).starts_with(text_) &&
-      !(text_.ends_with(u'\r') && TextView(text).substr(text_.size()).starts_with(u'\n'));
-  if (appends) {
+  // coloured, the widget only takes the new tail, which saves laying out the text anew. A
+  // tail that completes a CR LF whose CR already shows as a break, or any write after the
+  // colour pass, shows the whole text anew.
+  const bool tail_only =
+      kept && !coloured_ &&
+      !(*kept > 0 && *kept < text.size() && text[*kept - 1] == u'\r' && text[*kept] == u'\n');
+  if (tail_only) {
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    end.insertText(DisplayText(TextView(text).substr(text_.size())), QTextCharFormat());
+    end.insertText(DisplayText(text.substr(*kept)), QTextCharFormat());
   } else {
     // The document replaces its content in the default format; QTextEdit::setPlainText
     // would give the new text the format at the caret, which may be a colour of the last
     // report.
     document()->setPlainText(DisplayText(text));
+    SetLineStep();
     coloured_ = false;
   }
-  text_ = std::move(text);
-  emit Changed();
+}
+
+void ResultTextBox::SetLineStep() {
+  // The box's CJK font adds a wide gap to its line spacing; lines 1.25 times its size apart,
+  // as classic Chinese text boxes set them, let a whole report of a microRNA of about 22
+  // letters, both primers included, show without scrolling. Lines appended later take the
+  // format of the line they follow.
+  QTextBlockFormat step;
+  step.setLineHeight(QFontInfo(font()).pixelSize() * 5 / 4, QTextBlockFormat::FixedHeight);
+  QTextCursor all(document());
+  all.select(QTextCursor::Document);
+  all.mergeBlockFormat(step);
 }
 
 void ResultTextBox::SetFocus() { setFocus(Qt::OtherFocusReason); }

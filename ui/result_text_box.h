@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextEdit>
+#include <optional>
 
 #include "design/result_box.h"
 
@@ -24,6 +25,10 @@ class ResultTextBox final : public QTextEdit, public ResultBox {
   void SetSelStart(std::int32_t start) override;
   void SetSelLength(std::int32_t length) override;
   void SetSelColor(Colour colour) override;
+  /// Shows only the piece anew while nothing is coloured.
+  void Append(std::span<const TextView> pieces) override;
+  using ResultBox::Append;
+  std::int32_t Length() const override { return static_cast<std::int32_t>(text_.size()); }
 
   /// The widget's position of a character position in the text as written.
   int DocumentPosition(std::int32_t position) const;
@@ -31,11 +36,14 @@ class ResultTextBox final : public QTextEdit, public ResultBox {
   std::int32_t TextPosition(int document_position) const;
 
  signals:
-  /// Raised inside every SetText, after the new text is shown.
+  /// Raised inside every SetText and Append, after the new text is shown.
   void Changed();
 
  private:
-  std::int32_t Length() const { return static_cast<std::int32_t>(text_.size()); }
+  /// Shows the text; its first `kept` characters, when given, are shown already.
+  void Show(TextView text, std::optional<std::size_t> kept);
+  /// Spaces the lines of the whole text.
+  void SetLineStep();
 
   Text text_;
   /// Whether any character carries a colour of its own since the text was last replaced.

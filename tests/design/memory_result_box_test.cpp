@@ -2,30 +2,27 @@
 
 #include <gtest/gtest.h>
 
-namespace loopwright {
+#include "tests/support/result_box_contract.h"
+
+namespace loopwright::test {
+
+template <>
+struct ResultBoxProbe<MemoryResultBox> {
+  static std::unique_ptr<MemoryResultBox> Make() { return std::make_unique<MemoryResultBox>(); }
+  static void OnChange(MemoryResultBox& box, std::function<void()> seen) {
+    box.on_change = std::move(seen);
+  }
+  static std::optional<Colour> ColourAt(const MemoryResultBox& box, std::int32_t position) {
+    return box.ColourAt(position);
+  }
+};
+
+INSTANTIATE_TYPED_TEST_SUITE_P(MemoryResultBox, ResultBoxContract, MemoryResultBox);
+
 namespace {
 
-TEST(MemoryResultBox, ReplacingTheTextNotifiesInsideTheWriteAndDropsColours) {
-  MemoryResultBox box;
-  Text seen;
-  box.on_change = [&] { seen = box.GetText(); };
-  box.SetText(u"ab\r\ncd\r\n");
-  EXPECT_EQ(seen, u"ab\r\ncd\r\n");
-
-  box.SetSelStart(4);
-  box.SetSelLength(2);
-  box.SetSelColor(Red);
-  EXPECT_EQ(box.ColourAt(4), Red);
-  EXPECT_EQ(box.ColourAt(5), Red);
-  EXPECT_FALSE(box.ColourAt(3).has_value());
-  EXPECT_FALSE(box.ColourAt(6).has_value());
-
-  box.SetText(box.GetText());
-  EXPECT_FALSE(box.ColourAt(4).has_value());
-  EXPECT_TRUE(box.Spans().empty());
-}
-
-TEST(MemoryResultBox, SelectionStaysInsideTheText) {
+// The box keeps each colour application as made, cut to the text, for the report tests.
+TEST(MemoryResultBox, KeepsEachColourSpanCutToTheText) {
   struct Case {
     std::int32_t start, length;
     ColourSpan coloured;
@@ -44,21 +41,5 @@ TEST(MemoryResultBox, SelectionStaysInsideTheText) {
   }
 }
 
-TEST(MemoryResultBox, LaterColoursWinAndSettingTheStartCollapsesTheSelection) {
-  MemoryResultBox box;
-  box.SetText(u"ACGTAC");
-  box.SetSelStart(0);
-  box.SetSelLength(4);
-  box.SetSelColor(Red);
-  box.SetSelStart(2);
-  box.SetSelLength(1);
-  box.SetSelColor(Green);
-  EXPECT_EQ(box.ColourAt(1), Red);
-  EXPECT_EQ(box.ColourAt(2), Green);
-  EXPECT_EQ(box.ColourAt(3), Red);
-  box.SetSelStart(5);
-  EXPECT_EQ(box.SelLength(), 0);
-}
-
 }  // namespace
-}  // namespace loopwright
+}  // namespace loopwright::test

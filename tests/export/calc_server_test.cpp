@@ -1,13 +1,17 @@
 #include "export/calc_server.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/run_time_error.h"
@@ -245,6 +249,32 @@ TEST(CalcExportStart, FailsAtTheFirstStepWhenTheOfficeCannotBeReached) {
     options.connect_bound = std::chrono::seconds(1);
     EXPECT_RUN_TIME_ERROR(RunExport(*MakeCalcServer(options), WorkedDesign()), test.error);
   }
+}
+
+TEST(CalcExportStart, AnOfficeThatNeverAnswersIsEndedAfterTheBound) {
+  const std::filesystem::path folder = NewOfficeFolder();
+  const std::filesystem::path pid_file = folder / "pid";
+  CalcOptions options;
+  options.pipe_name = "loopwright_test_nobody_listens";
+  // Stands in for an office that starts and never opens its pipe, and for the process it
+  // starts in its session.
+  options.office_command = {"/bin/sh", "-c",
+                            "sleep 60 & echo $$ $! > '" + pid_file.string() + "'; wait"};
+  options.connect_bound = std::chrono::seconds(1);
+  EXPECT_RUN_TIME_ERROR(
+      RunExport(*MakeCalcServer(options), WorkedDesign()),
+      SpreadsheetNotStartedError("it did not answer within 1 s (nothing answered)."));
+
+  pid_t office = 0;
+  pid_t started_by_office = 0;
+  std::ifstream(pid_file) >> office >> started_by_office;
+  ASSERT_NE(office, 0);
+  EXPECT_EQ(kill(office, 0), -1) << "the office is ended and reaped";
+  for (int wait = 0; wait < 50 && kill(started_by_office, 0) == 0; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_EQ(kill(started_by_office, 0), -1) << "what it started is ended too";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

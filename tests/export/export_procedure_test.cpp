@@ -60,44 +60,62 @@ TEST(RunExport, WritesTheTwentySevenCellsInTableOrderAndReleasesInOrder) {
   EXPECT_EQ(server.cells, expected_sheet) << "no other cell is touched";
 }
 
-// Every call of the conversation is made to fail in turn: the export stops at that call,
-// keeps the cells already written, releases each reference it holds exactly once (the
-// newest first) and hands the server's error on unchanged.
-TEST(RunExport, FirstFailingCallEndsTheExportOnEveryPath) {
+// Every call of the conversation is made to fail in turn, and the export is given up
+// during every call in turn: the export stops at that call, keeps the cells already
+// written, releases each reference it holds exactly once (the newest first) and hands the
+// server's error, or the given-up error, on unchanged.
+TEST(RunExport, FirstFailingCallOrGivingUpEndsTheExportOnEveryPath) {
   const std::vector<std::string> calls = Without(ExpectedConversation(), IsRelease);
   const DesignWorkspace workspace = WorkedDesign();
 
-  for (std::size_t failing = 0; failing < calls.size(); ++failing) {
-    SCOPED_TRACE("failing call " + calls[failing]);
-    ScriptedServer server;
-    server.fail_at = failing;
-    EXPECT_RUN_TIME_ERROR(RunExport(server, workspace), server.failure);
+  for (const bool gives_up : {false, true}) {
+    // Given up during the last call, the export has nothing left to stop.
+    for (std::size_t failing = 0; failing < calls.size() - (gives_up ? 1 : 0); ++failing) {
+      SCOPED_TRACE((gives_up ? "given up during " : "failing call ") + calls[failing]);
+      ScriptedServer server;
+      (gives_up ? server.give_up_during : server.fail_at) = failing;
+      EXPECT_RUN_TIME_ERROR(RunExport(server, workspace, server.caller.get_token()),
+                            gives_up ? ExportGivenUpError() : server.failure);
 
-    const std::vector<std::string> made = Without(server.log, IsRelease);
-    ASSERT_EQ(made.size(), failing + 1);
-    for (std::size_t call = 0; call < failing; ++call) EXPECT_EQ(made[call], calls[call]);
-    const std::string failed = calls[failing].substr(0, calls[failing].find(" = "));
-    EXPECT_EQ(made.back(), failed + " failed");
+      const std::vector<std::string> made = Without(server.log, IsRelease);
+      ASSERT_EQ(made.size(), failing + 1);
+      for (std::size_t call = 0; call < failing; ++call) EXPECT_EQ(made[call], calls[call]);
+      // A call the export was given up during completes; no call follows it.
+      EXPECT_EQ(made.back(),
+                gives_up ? calls[failing]
+                         : calls[failing].substr(0, calls[failing].find(" = ")) + " failed");
 
-    const auto failed_entry = std::find(server.log.begin(), server.log.end(), made.back());
-    std::vector<ServerObject> released_after;
-    for (auto entry = failed_entry + 1; entry != server.log.end(); ++entry) {
-      ASSERT_TRUE(IsRelease(*entry)) << *entry << " after the failing call";
-      released_after.push_back(static_cast<ServerObject>(std::stoul(entry->substr(8))));
-    }
-    EXPECT_TRUE(std::is_sorted(released_after.rbegin(), released_after.rend()));
-    for (const ServerObject object : server.issued) {
-      EXPECT_EQ(server.release_count[object], 1) << "object " << object;
-    }
-    EXPECT_EQ(server.release_count.size(), server.issued.size());
+      // A completed call is followed by the releases that follow it in every export, before
+      // the next call would be made.
+      auto failed_entry = std::find(server.log.begin(), server.log.end(), made.back());
+      if (gives_up) {
+        const std::vector<std::string> conversation = ExpectedConversation();
+        for (auto next = std::find(conversation.begin(), conversation.end(), made.back()) + 1;
+             next != conversation.end() && IsRelease(*next); ++next) {
+          ASSERT_EQ(*++failed_entry, *next);
+        }
+      }
+      std::vector<ServerObject> released_after;
+      for (auto entry = failed_entry + 1; entry != server.log.end(); ++entry) {
+        ASSERT_TRUE(IsRelease(*entry)) << *entry << " after the failing call";
+        released_after.push_back(static_cast<ServerObject>(std::stoul(entry->substr(8))));
+      }
+      EXPECT_TRUE(std::is_sorted(released_after.rbegin(), released_after.rend()));
+      for (const ServerObject object : server.issued) {
+        EXPECT_EQ(server.release_count[object], 1) << "object " << object;
+      }
+      EXPECT_EQ(server.release_count.size(), server.issued.size());
 
-    const auto puts_before = static_cast<std::size_t>(
-        std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(failing),
-                      [](const std::string& call) { return call.rfind("PutCell", 0) == 0; }));
-    ASSERT_EQ(server.cells.size(), puts_before) << "cells written so far stay";
-    for (std::size_t cell = 0; cell < puts_before; ++cell) {
-      const ExpectedCell& expected = WorkedCells()[cell];
-      EXPECT_EQ(ToUtf8(server.cells[{expected.row, expected.column}]), ToUtf8(expected.value));
+      const auto puts_before = static_cast<std::size_t>(
+          std::count_if(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(failing),
+                        [](const std::string& call) { return call.rfind("PutCell", 0) == 0; }));
+      const std::size_t written =
+          puts_before + (gives_up && calls[failing].rfind("PutCell", 0) == 0);
+      ASSERT_EQ(server.cells.size(), written) << "cells written so far stay";
+      for (std::size_t cell = 0; cell < written; ++cell) {
+        const ExpectedCell& expected = WorkedCells()[cell];
+        EXPECT_EQ(ToUtf8(server.cells[{expected.row, expected.column}]), ToUtf8(expected.value));
+      }
     }
   }
 }

@@ -49,7 +49,9 @@ void EndOfficesOfDeadTests() {
   }
 }
 
-std::filesystem::path TemporaryFolder() {
+}  // namespace
+
+std::filesystem::path NewOfficeFolder() {
   EndOfficesOfDeadTests();
   std::string pattern =
       (std::filesystem::temp_directory_path() / (std::string(FolderPrefix) + "XXXXXX"));
@@ -57,15 +59,32 @@ std::filesystem::path TemporaryFolder() {
   return pattern;
 }
 
-}  // namespace
+void EndOfficesUnder(const std::filesystem::path& folder) {
+  const std::string profile_argument = OfficeProfileArgument(folder.string());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (bool any = true; any && std::chrono::steady_clock::now() < deadline;) {
+    any = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream command_line(entry.path() / "cmdline");
+      const std::string command((std::istreambuf_iterator<char>(command_line)), {});
+      const pid_t pid = std::stoi(name);
+      if (command.find(profile_argument) == std::string::npos || !Running(pid)) continue;
+      kill(pid, SIGKILL);
+      any = true;
+    }
+    if (any) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
 
 bool HeadlessOffice::Installed() { return access(OfficeProgram, X_OK) == 0; }
 
 HeadlessOffice::HeadlessOffice()
-    : profile_(TemporaryFolder()), pipe_name_("loopwright_test_" + profile_.filename().string()) {
+    : profile_(NewOfficeFolder()), pipe_name_("loopwright_test_" + profile_.filename().string()) {
   pid_ = StartProcess({OfficeProgram, "--headless", "--invisible", "--nologo", "--norestore",
-                       "--nodefault", "--nolockcheck",
-                       "-env:UserInstallation=file://" + profile_.string(),
+                       "--nodefault", "--nolockcheck", OfficeProfileArgument(profile_.string()),
                        OfficeAcceptArgument(pipe_name_)});
   std::ofstream(profile_ / OwnersFile) << getpid() << ' ' << pid_ << '\n';
 }
@@ -87,8 +106,13 @@ CalcOptions HeadlessOffice::Options() const {
 
 void HeadlessOffice::Kill() { End(SIGKILL); }
 
+void HeadlessOffice::Freeze() { kill(-pid_, SIGSTOP); }
+
+void HeadlessOffice::Thaw() { kill(-pid_, SIGCONT); }
+
 void HeadlessOffice::End(int signal) {
   if (pid_ == 0) return;
+  Thaw();
   // The launcher and the office it starts share the session the launcher leads.
   kill(-pid_, signal);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);

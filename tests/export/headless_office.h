@@ -28,6 +28,10 @@ class HeadlessOffice {
 
   /// Ends the office at once, as a crash would.
   void Kill();
+  /// Stops the office where it is (SIGSTOP), as a frozen one that keeps its connections.
+  void Freeze();
+  /// Lets a frozen office go on.
+  void Thaw();
 
  private:
   void End(int signal);
@@ -36,5 +40,12 @@ class HeadlessOffice {
   std::string pipe_name_;
   pid_t pid_ = 0;
 };
+
+/// A new folder of the test's own under the temporary folder, for offices' profiles.
+std::filesystem::path NewOfficeFolder();
+
+/// Ends every office of this user started with a profile inside the folder, and waits
+/// until they are gone.
+void EndOfficesUnder(const std::filesystem::path& folder);
 
 }  // namespace loopwright

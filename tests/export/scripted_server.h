@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,10 +15,13 @@
 namespace loopwright {
 
 /// A spreadsheet server that writes every call into a log, keeps the cells put into it, and
-/// fails on the call chosen by its index (releases are not counted).
+/// fails on the call chosen by its index (releases are not counted), or has its caller give
+/// the export up during the call chosen.
 class ScriptedServer final : public AutomationServer {
  public:
   std::optional<std::size_t> fail_at;
+  std::optional<std::size_t> give_up_during;
+  std::stop_source caller;
   RunTimeError failure =
       SpreadsheetCallRefusedError("Method 'Range' of object '_Worksheet' failed");
 
@@ -58,6 +62,7 @@ class ScriptedServer final : public AutomationServer {
 
  private:
   void Call(const std::string& call) {
+    if (give_up_during == calls_) caller.request_stop();
     if (fail_at == calls_++) {
       log.push_back(call + " failed");
       throw failure;

@@ -1,13 +1,17 @@
 #include "export/spreadsheet_export.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "core/run_time_error.h"
 #include "export/calc_module.h"
 #include "export/uno_message.h"
+#include "tests/export/scoped_environment.h"
 #include "tests/support/run_time_error_check.h"
 
 namespace loopwright {
@@ -28,6 +32,73 @@ TEST(LoadCalcServer, AModuleThatDoesNotLoadCountsAsNotInstalled) {
   } catch (const RunTimeError& error) {
     EXPECT_EQ(error.Kind(), SpreadsheetNotInstalledError().Kind());
     EXPECT_NE(error.Description().find(not_a_module), std::string::npos) << "says why";
+  }
+}
+
+TEST(SessionPipeName, TellsApartEveryUserDisplayAndProfile) {
+  const OfficeSession first{1000, ":0", "", "/home/ana/.config/libreoffice/4"};
+  struct Case {
+    const char* differs_in;
+    OfficeSession session;
+  };
+  const Case others[] = {
+      {"user", {1001, ":0", "", "/home/ana/.config/libreoffice/4"}},
+      {"X display", {1000, ":1", "", "/home/ana/.config/libreoffice/4"}},
+      {"Wayland display", {1000, ":0", "wayland-0", "/home/ana/.config/libreoffice/4"}},
+      {"profile", {1000, ":0", "", "/home/ana/.config/libreoffice/5"}},
+      {"fields joined otherwise", {1000, ":0", "/home", "/ana/.config/libreoffice/4"}},
+  };
+  const std::string name = SessionPipeName(first);
+  EXPECT_EQ(SessionPipeName(first), name) << "the same session finds its office again";
+  for (const Case& other : others) {
+    EXPECT_NE(SessionPipeName(other.session), name) << other.differs_in;
+  }
+  for (const OfficeSession& session :
+       {first, OfficeSession{0, "host:10.0", "wayland-1", "/tmp/李 明/profile;urp,x"}}) {
+    const std::string pipe = SessionPipeName(session);
+    EXPECT_TRUE(std::all_of(pipe.begin(), pipe.end(), [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    })) << pipe;
+  }
+}
+
+TEST(CalcOptionsFor, StartsTheOfficeWithTheSessionsProfileOnTheSessionsPipe) {
+  const OfficeSession session{1000, ":0", "", "/home/李 明/.config/libreoffice/4"};
+  const CalcOptions options = CalcOptionsFor(session);
+  EXPECT_EQ(options.pipe_name, SessionPipeName(session));
+  const std::vector<std::string> command = {
+      "/usr/lib/libreoffice/program/soffice",
+      "-env:UserInstallation=file:///home/%E6%9D%8E%20%E6%98%8E/.config/libreoffice/4",
+      "--nologo",
+      "--norestore",
+      "--nodefault",
+      "--accept=pipe,name=" + options.pipe_name + ";urp;StarOffice.ComponentContext"};
+  EXPECT_EQ(options.office_command, command);
+}
+
+TEST(CurrentOfficeSession, UsesTheProfileLibreOfficeWouldUse) {
+  struct Case {
+    const char* xdg_config_home;
+    const char* home;
+    const char* profile;
+  };
+  const Case cases[] = {
+      {"/srv/config", "/home/ana", "/srv/config/libreoffice/4"},
+      {nullptr, "/home/ana", "/home/ana/.config/libreoffice/4"},
+      {"relative/ignored", "/home/ana", "/home/ana/.config/libreoffice/4"},
+  };
+  const ScopedEnvironment saved({"XDG_CONFIG_HOME", "HOME", "DISPLAY", "WAYLAND_DISPLAY"});
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.profile);
+    saved.Set("XDG_CONFIG_HOME", test.xdg_config_home);
+    saved.Set("HOME", test.home);
+    saved.Set("DISPLAY", ":7");
+    saved.Set("WAYLAND_DISPLAY", nullptr);
+    const OfficeSession session = CurrentOfficeSession();
+    EXPECT_EQ(session.profile, test.profile);
+    EXPECT_EQ(session.display, ":7");
+    EXPECT_EQ(session.wayland_display, "");
+    EXPECT_EQ(session.user_id, getuid());
   }
 }
 

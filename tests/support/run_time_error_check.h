@@ -6,8 +6,8 @@
 
 namespace loopwright::test {
 
-/// Whether an error is the expected one: the same number, and the same description when
-/// a whole error is expected.
+/// Whether an error is the expected one: the same number, and the same description and
+/// message when a whole error is expected.
 inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual, ErrorNumber expected) {
   if (actual.Kind() == expected) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
@@ -17,7 +17,8 @@ inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual, Err
 
 inline ::testing::AssertionResult IsRunTimeError(const RunTimeError& actual,
                                                  const RunTimeError& expected) {
-  if (actual.Kind() == expected.Kind() && actual.Description() == expected.Description()) {
+  if (actual.Kind() == expected.Kind() && actual.Description() == expected.Description() &&
+      actual.Message() == expected.Message()) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()

@@ -1,5 +1,7 @@
 // A click on Design in the real window: the worked report and its eight coloured spans as
-// the widget shows them, a second design, the empty-box message and a run-time error.
+// the widget shows them, a second design, the empty-box message, and a design that fails
+// part-way, which leaves no report behind.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -7,7 +9,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
+#include "core/run_time_error.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -82,7 +86,7 @@ class DesignClickTest : public QObject {
   void ColouredOnce_data();
   void ColouredOnce();
   void EmptyMirnaMessage();
-  void RunTimeErrorIsReported();
+  void FailedDesignLeavesNoReport();
 
  private:
   std::unique_ptr<Form1> form_;
@@ -100,6 +104,24 @@ void DesignClickTest::WorkedReport() {
   QCOMPARE(QApplication::focusWidget(), form_->Text3);
   QCOMPARE(form_->Text3->textCursor().position(), 0);
   QVERIFY(!form_->Text3->textCursor().hasSelection());
+
+  // Both primers show whole without scrolling.
+  const QRect viewport = form_->Text3->viewport()->rect();
+  for (const int line : {16, 18}) {
+    const QTextBlock block = form_->Text3->document()->findBlockByNumber(line);
+    const QRectF shown = form_->Text3->document()->documentLayout()->blockBoundingRect(block);
+    const QRectF text(shown.topLeft(), QSizeF(block.layout()->lineAt(0).naturalTextWidth(),
+                                              block.layout()->lineAt(0).height()));
+    QVERIFY2(QRectF(viewport).contains(text),
+             qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                            .arg(block.text())
+                            .arg(text.x())
+                            .arg(text.y())
+                            .arg(text.width())
+                            .arg(text.height())
+                            .arg(viewport.width())
+                            .arg(viewport.height())));
+  }
 
   // The box's font draws every character of the report.
   const QFontMetrics metrics(form_->Text3->font());
@@ -188,21 +210,36 @@ void DesignClickTest::EmptyMirnaMessage() {
   QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
   QCOMPARE(message.icon, QMessageBox::NoIcon);
   QCOMPARE(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  QCOMPARE(message.ok_caption, QStringLiteral("确定"));
   QVERIFY(form_->Text3->GetText() == report);
   QVERIFY(form_->Command3->isEnabled());
 }
 
-void DesignClickTest::RunTimeErrorIsReported() {
-  // Past 32767 letters the strand counters overflow.
-  Paste(form_->Text1, QString("ACGU").repeated(8200));
+void DesignClickTest::FailedDesignLeavesNoReport() {
+  // A report on screen before, so that nothing of it may stay.
+  Design(*form_, Example);
+  // At 32723 letters the strand counters reach the 16-bit limit.
+  QTest::keySequence(form_->Text1, QKeySequence::SelectAll);
+  Paste(form_->Text1, QString("ACGU").repeated(8180) + "ACG");
+  QCOMPARE(form_->Text1->text().size(), 32723);
+  std::vector<Text> reports_seen;
+  connect(form_->Text3, &ResultTextBox::Changed, this,
+          [&] { reports_seen.push_back(form_->Text3->GetText()); });
   const MessageBoxCloser closer;
   Click(form_->Command1);
+
   QCOMPARE(closer.Messages().size(), std::size_t{1});
   const ShownMessage& message = closer.Messages()[0];
-  QVERIFY2(message.text.contains("'6'") && message.text.contains("Overflow"),
-           qPrintable(message.text));
+  const RunTimeError overflow = OverflowError();
+  QCOMPARE(message.text, QStringLiteral("运行时错误 '%1'：\n\n%2")
+                             .arg(overflow.Number())
+                             .arg(QString::fromStdString(overflow.Message())));
   QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
   QCOMPARE(message.icon, QMessageBox::NoIcon);
+  // Not a line of a report was shown, and Export cannot pick up the earlier design.
+  for (const Text& report : reports_seen) QVERIFY(report.empty());
+  QVERIFY(form_->Text3->GetText().empty());
+  QVERIFY(form_->Text3->document()->isEmpty());
   QVERIFY(!form_->Command3->isEnabled());
 
   // The window goes on working.

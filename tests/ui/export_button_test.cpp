@@ -1,13 +1,20 @@
 // The Export button: the action gets the saved values of the last design and runs while
 // the window keeps processing its events, shows the wait cursor and drops user input; an
-// error it throws is reported and the window goes on.
+// error it throws is reported and the window goes on; an export that hangs can be given up.
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <atomic>
 #include <future>
+#include <memory>
+#include <mutex>
 
 #include "core/run_time_error.h"
+#include "ui/busy_task.h"
+#include "ui/message_box.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -35,6 +42,8 @@ class ExportButtonTest : public QObject {
   void BusyWhileExporting();
   void ErrorIsReported_data();
   void ErrorIsReported();
+  void GivenUpAfterAWhile_data();
+  void GivenUpAfterAWhile();
 
  private:
   std::unique_ptr<Form1> form_;
@@ -42,8 +51,9 @@ class ExportButtonTest : public QObject {
 
 void ExportButtonTest::ExportsTheLastDesign() {
   std::vector<DesignWorkspace> exported;
-  form_ =
-      OpenWindow([&exported](const DesignWorkspace& workspace) { exported.push_back(workspace); });
+  form_ = OpenWindow([&exported](const DesignWorkspace& workspace, std::stop_token) {
+    exported.push_back(workspace);
+  });
   Design(*form_, Example);
   Click(form_->Command3);
 
@@ -66,7 +76,7 @@ void ExportButtonTest::BusyWhileExporting() {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   int exports = 0;
-  form_ = OpenWindow([&exports, released](const DesignWorkspace&) {
+  form_ = OpenWindow([&exports, released](const DesignWorkspace&, std::stop_token) {
     ++exports;
     released.wait();
   });
@@ -106,21 +116,21 @@ void ExportButtonTest::BusyWhileExporting() {
 
 void ExportButtonTest::ErrorIsReported_data() {
   QTest::addColumn<ExportAction>("action");
-  QTest::addColumn<QString>("number");
-  QTest::addColumn<QString>("description");
+  QTest::addColumn<QString>("prompt");
 
   for (const RunTimeError& error :
        {SpreadsheetNotInstalledError(), SpreadsheetCallRefusedError("Cell write failed")}) {
     QTest::newRow(error.Description().c_str())
-        << ExportAction([error](const DesignWorkspace&) { throw error; })
-        << QString::number(error.Number()) << QString::fromStdString(error.Description());
+        << ExportAction([error](const DesignWorkspace&, std::stop_token) { throw error; })
+        << QStringLiteral("运行时错误 '%1'：\n\n%2")
+               .arg(error.Number())
+               .arg(QString::fromStdString(error.Message()));
   }
 }
 
 void ExportButtonTest::ErrorIsReported() {
   QFETCH(ExportAction, action);
-  QFETCH(QString, number);
-  QFETCH(QString, description);
+  QFETCH(QString, prompt);
 
   form_ = OpenWindow(action);
   Design(*form_, Example);
@@ -129,8 +139,7 @@ void ExportButtonTest::ErrorIsReported() {
     Click(form_->Command3);
     QCOMPARE(closer.Messages().size(), std::size_t{1});
     const ShownMessage& message = closer.Messages()[0];
-    QVERIFY2(message.text.contains("'" + number + "'"), qPrintable(message.text));
-    QVERIFY2(message.text.contains(description), qPrintable(message.text));
+    QCOMPARE(message.text, prompt);
     QCOMPARE(message.title, QStringLiteral("Loopwright V1.01"));
     QCOMPARE(message.icon, QMessageBox::NoIcon);
   }
@@ -139,6 +148,101 @@ void ExportButtonTest::ErrorIsReported() {
   QVERIFY(form_->Command3->isEnabled());
   Click(form_->Command2);
   QCOMPARE(form_->Text1->text(), QString());
+}
+
+void ExportButtonTest::GivenUpAfterAWhile_data() {
+  QTest::addColumn<bool>("by_escape");
+  QTest::newRow("Esc") << true;
+  QTest::newRow("close box") << false;
+}
+
+// An export that hangs, as one to a frozen office does, can be given up once the hint shows:
+// the program goes on, refuses a second export while the first still hangs, and exports
+// again once it has ended, which it does with the values it was given and a stop requested.
+void ExportButtonTest::GivenUpAfterAWhile() {
+  QFETCH(bool, by_escape);
+
+  struct Hanging {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::mutex mutex;
+    QStringList exported;
+    bool stop_requested = false;
+  };
+  // Shared with the export, which outlives the wait.
+  const auto hanging = std::make_shared<Hanging>();
+  std::atomic<int> exports_started = 0;
+  form_ = OpenWindow(
+      [hanging, &exports_started](const DesignWorkspace& workspace, std::stop_token stop) {
+        ++exports_started;
+        if (exports_started == 1) hanging->released.wait();
+        const std::lock_guard lock(hanging->mutex);
+        hanging->exported.push_back(ToQString(workspace.SavedMirna));
+        hanging->stop_requested = stop.stop_requested();
+      });
+  Design(*form_, Example);
+
+  const auto give_up = [&] {
+    if (by_escape) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+      form_->close();
+    }
+  };
+  const auto hint = [&] { return form_->findChild<QLabel*>("GiveUpHint"); };
+  QString hint_shown;
+  QTimer poll;
+  QTimer::singleShot(100, this, [&] {
+    // Too early: the gesture does nothing yet.
+    QVERIFY(hint() == nullptr);
+    give_up();
+    poll.start(50);
+  });
+  connect(&poll, &QTimer::timeout, this, [&] {
+    if (hint() == nullptr || !hint()->isVisible()) return;
+    poll.stop();
+    hint_shown = hint()->text();
+    // Twice, as an impatient user does.
+    give_up();
+    give_up();
+  });
+  {
+    const MessageBoxCloser closer;
+    Click(form_->Command3);
+    QCOMPARE(closer.Messages().size(), std::size_t{1});
+    QCOMPARE(closer.Messages()[0].text, RunTimeErrorPrompt(ExportGivenUpError()));
+  }
+  // The wait ended at the second gesture, once the hint showed, and the hint went with it.
+  QVERIFY2(hint_shown.contains("Esc"), qPrintable(hint_shown));
+  QVERIFY(hint() == nullptr);
+  QVERIFY(GivenUpTaskRunning());
+
+  // The program goes on.
+  QVERIFY(form_->isVisible());
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
+  Design(*form_, "GCGCGCCGCGCGGUCGCA");
+  QVERIFY(form_->Command3->isEnabled());
+  {
+    const MessageBoxCloser closer;
+    Click(form_->Command3);
+    QCOMPARE(closer.Messages().size(), std::size_t{1});
+    QCOMPARE(closer.Messages()[0].text, RunTimeErrorPrompt(ExportStillWaitingError()));
+  }
+  QCOMPARE(exports_started.load(), 1);
+
+  hanging->release.set_value();
+  QTRY_VERIFY(!GivenUpTaskRunning());
+  {
+    const std::lock_guard lock(hanging->mutex);
+    QCOMPARE(hanging->exported, QStringList{Example});
+    QVERIFY(hanging->stop_requested);
+  }
+  const MessageBoxCloser closer;
+  Click(form_->Command3);
+  QVERIFY(closer.Messages().empty());
+  const std::lock_guard lock(hanging->mutex);
+  QCOMPARE(hanging->exported, (QStringList{Example, "GCGCGCCGCGCGGUCGCA"}));
+  QVERIFY(!hanging->stop_requested);
 }
 
 QTEST_MAIN(ExportButtonTest)

@@ -1,9 +1,14 @@
 // The main window's input rules through its widgets: start-up, the microRNA filter with its
 // caret placement, the length read-out, the enabled states of Design and Export, and Clear.
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "window_driver.h"
 
@@ -13,6 +18,22 @@ using namespace loopwright::test;
 namespace {
 
 constexpr char Example[] = "UAGCUUAUCAGACUGAUGUUGA";
+
+/// The captions of a line edit's context menu; `then` acts on the open menu.
+QStringList ContextMenuCaptions(QLineEdit* box, const std::function<void(QMenu*)>& then = {}) {
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (const QAction* action : menu->actions()) captions << action->text();
+    if (then) then(menu);
+    menu->close();
+  });
+  const QPoint inside = box->rect().center();
+  QContextMenuEvent event(QContextMenuEvent::Keyboard, inside, box->mapToGlobal(inside));
+  QApplication::sendEvent(box, &event);
+  return captions;
+}
 
 }  // namespace
 
@@ -31,14 +52,33 @@ class InputRulesTest : public QObject {
   void ButtonStates();
   void Clear_data();
   void Clear();
+  void UndoAcrossTheFilter_data();
+  void UndoAcrossTheFilter();
+  void ChineseContextMenu();
 
  private:
   /// Runs one step of a scripted session: "type:KEYS", "paste:TEXT", "caret:N", "backspace",
-  /// "design", "clear", "about".
+  /// "design", "clear", "about", "undo" and "redo" by key, "menu:CAPTION" from the context
+  /// menu.
   void Step(const QString& step);
+  /// Opens the microRNA box's context menu and chooses the enabled item of that caption.
+  bool ChooseFromContextMenu(const QString& caption);
 
   std::unique_ptr<Form1> form_;
 };
+
+bool InputRulesTest::ChooseFromContextMenu(const QString& caption) {
+  bool chosen = false;
+  ContextMenuCaptions(form_->Text1, [&](QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+      if (action->text().section('\t', 0, 0) == caption && action->isEnabled()) {
+        action->trigger();
+        chosen = true;
+      }
+    }
+  });
+  return chosen;
+}
 
 void InputRulesTest::Step(const QString& step) {
   const QString argument = step.section(':', 1);
@@ -56,6 +96,12 @@ void InputRulesTest::Step(const QString& step) {
     Click(form_->Command2);
   else if (step == "about")
     form_->about->trigger();
+  else if (step == "undo")
+    QTest::keyClick(form_->Text1, Qt::Key_Z, Qt::ControlModifier);
+  else if (step == "redo")
+    QTest::keyClick(form_->Text1, Qt::Key_Y, Qt::ControlModifier);
+  else if (step.startsWith("menu:"))
+    QVERIFY2(ChooseFromContextMenu(argument), qPrintable(step));
   else
     QFAIL(qPrintable("unknown step " + step));
 }
@@ -192,6 +238,45 @@ void InputRulesTest::Clear() {
   const TextHolder& saved = form_->Workspace().SavedMirna;
   QCOMPARE(saved.has_value(), !saved_mirna.isEmpty());
   if (saved) QCOMPARE(QString::fromStdU16String(*saved), saved_mirna);
+}
+
+void InputRulesTest::UndoAcrossTheFilter_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QString>("text");
+
+  QTest::newRow("typed letters") << QStringList{"type:ugag", "undo"} << "UGA";
+  QTest::newRow("pasted, filtered") << QStringList{"type:UGA", "paste:g-g u", "undo"} << "UGA";
+  QTest::newRow("dropped key is no edit") << QStringList{"type:UGA", "type:x", "undo"} << "UG";
+  QTest::newRow("undo twice, redo once")
+      << QStringList{"type:UGAG", "undo", "undo", "redo"} << "UGA";
+  QTest::newRow("a new edit drops the redo")
+      << QStringList{"type:UGAG", "undo", "type:c", "redo"} << "UGAC";
+  QTest::newRow("nothing before the first edit") << QStringList{"undo", "undo"} << "";
+  QTest::newRow("clear undone") << QStringList{"type:UGAGGUAG", "clear", "undo"} << "UGAGGUAG";
+  QTest::newRow("context menu") << QStringList{"type:UGAG", "menu:撤消(&U)", "menu:撤消(&U)",
+                                               "menu:重做(&R)"}
+                                << "UGA";
+}
+
+void InputRulesTest::UndoAcrossTheFilter() {
+  QFETCH(QStringList, steps);
+  QFETCH(QString, text);
+
+  for (const QString& step : steps) Step(step);
+  QCOMPARE(form_->Text1->text(), text);
+  // An undone text goes through the rules of every change.
+  QCOMPARE(form_->Label4->text(), QStringLiteral("%1 nt").arg(text.size()));
+  QCOMPARE(form_->Command1->isEnabled(), text.size() >= 6);
+  QCOMPARE(form_->Text1->cursorPosition(), text.size());
+}
+
+void InputRulesTest::ChineseContextMenu() {
+  Type(form_->Text1, "UGAG");
+  form_->Text1->selectAll();
+  const QStringList captions = ContextMenuCaptions(form_->Text1);
+  QCOMPARE(captions.join('|'),
+           QStringLiteral("撤消(&U)\tCtrl+Z|重做(&R)\tCtrl+Y||剪切(&T)\tCtrl+X|"
+                          "复制(&C)\tCtrl+C|粘贴(&P)\tCtrl+V|删除||全选\tCtrl+A"));
 }
 
 QTEST_MAIN(InputRulesTest)

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "window_driver.h"
@@ -37,6 +38,7 @@ class LayoutTest : public QObject {
   void Controls_data();
   void Controls();
   void MainWindowFrame();
+  void WholeOnTheScreen();
   void VersionRecord();
   void MenuBar();
   void TabOrder_data();
@@ -124,6 +126,22 @@ void LayoutTest::MainWindowFrame() {
 
   form_->resize(900, 700);
   QCOMPARE(client->size(), QSize(714, 489));
+}
+
+void LayoutTest::WholeOnTheScreen() {
+  const QRect available = form_->screen()->availableGeometry();
+  const QRect frame = form_->frameGeometry();
+  const QPoint moved = form_->centralWidget()->mapToGlobal(QPoint(0, 0)) - QPoint(411, 321);
+  const QRect laid_out = frame.translated(-moved);
+  qInfo("screen %dx%d, frame at (%d, %d), moved by (%d, %d)", available.width(), available.height(),
+        frame.x(), frame.y(), moved.x(), moved.y());
+
+  QVERIFY(available.contains(frame));
+  if (available.contains(laid_out)) QCOMPARE(moved, QPoint(0, 0));
+  // Moved back only, and only as far as the edge it crossed.
+  QVERIFY(moved.x() <= 0 && moved.y() <= 0);
+  if (moved.x() < 0) QCOMPARE(frame.right(), available.right());
+  if (moved.y() < 0) QCOMPARE(frame.bottom(), available.bottom());
 }
 
 void LayoutTest::VersionRecord() {

@@ -1,11 +1,16 @@
-// Random sessions of edits and clicks, as a hurried user makes them, with the window's
-// invariants checked after every step.
+// Random sessions of edits and clicks, as a hurried user makes them, from fixed seeds: any
+// characters typed and pasted, very long pastes among them, undo and redo, designs that
+// succeed and designs past the 16-bit limits, exports that succeed and fail. The window's
+// invariants are checked after every event.
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <random>
 
+#include "core/run_time_error.h"
+#include "ui/message_box.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -13,17 +18,39 @@ using namespace loopwright::test;
 
 namespace {
 
-/// Letters that survive the filter, in both cases, and characters that do not; keys are
-/// typed, and all of them, the non-ASCII ones too, are pasted.
-const QString Keys = QStringLiteral("UACGuacgTtXx5' -");
-const QString Pasted = Keys + QStringLiteral("\u00e9\uff35\n");
+RunTimeError ExportError() {
+  return SpreadsheetCallRefusedError("the spreadsheet application stopped answering");
+}
 
-QString RandomText(std::mt19937& random, const QString& characters, int max_length) {
-  std::uniform_int_distribution<int> length(0, max_length);
-  std::uniform_int_distribution<int> key(0, static_cast<int>(characters.size()) - 1);
+/// Any UTF-16 text: the accepted letters in both cases, DNA letters, blanks and line ends,
+/// controls, Latin and full-width letters, Chinese, surrogate pairs and lone surrogates.
+QString AnyText(std::mt19937& random, int length) {
+  static const char16_t Kinds[][2] = {{u'A', u'Z'},     {u'a', u'z'},    {u' ', u'~'},
+                                      {0x01, 0x1F},     {0xA0, 0x24F},   {0xFF01, 0xFF5E},
+                                      {0x4E00, 0x9FFF}, {0xD800, 0xDFFF}};
+  static const QString Letters = QStringLiteral("UACGuacgTt");
+  std::uniform_int_distribution<int> kind(0, 2 * static_cast<int>(std::size(Kinds)) - 1);
   QString text;
-  for (int i = length(random); i > 0; --i) text += characters[key(random)];
+  text.reserve(length);
+  while (text.size() < length) {
+    const int k = kind(random);
+    if (k >= static_cast<int>(std::size(Kinds))) {  // half the characters are letters
+      text += Letters[std::uniform_int_distribution<int>(0, 9)(random)];
+    } else if (k == 7 && std::uniform_int_distribution<int>(0, 1)(random) == 0) {
+      text += QChar(0xD83E);  // a surrogate pair: an emoji
+      text += QChar(0xDDEC);
+    } else {
+      text += QChar(std::uniform_int_distribution<int>(Kinds[k][0], Kinds[k][1])(random));
+    }
+  }
   return text;
+}
+
+/// Types each character as a key press that carries it as text, whatever it is.
+void TypeAny(QWidget* widget, const QString& keys) {
+  for (const QChar c : keys) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
 }
 
 }  // namespace
@@ -32,97 +59,118 @@ class RandomSessionTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void Invariants_data();
-  void Invariants();
+  void Session_data();
+  void Session();
 };
 
-void RandomSessionTest::Invariants_data() {
+void RandomSessionTest::Session_data() {
   QTest::addColumn<unsigned>("seed");
-  for (unsigned seed = 1; seed <= 6; ++seed) QTest::addRow("seed %u", seed) << seed;
+  QTest::addColumn<int>("events");
+  QTest::newRow("a thousand events") << 1u << 1000;
+  QTest::newRow("ten thousand events") << 20261212u << 10000;
 }
 
-void RandomSessionTest::Invariants() {
+void RandomSessionTest::Session() {
   QFETCH(unsigned, seed);
+  QFETCH(int, events);
 
-  int exports = 0;
-  auto form = OpenWindow([&exports](const DesignWorkspace&) { ++exports; });
+  // Every other export fails.
+  int export_attempts = 0;
+  auto form = OpenWindow([&export_attempts](const DesignWorkspace&, std::stop_token) {
+    if (++export_attempts % 2 == 0) throw ExportError();
+  });
+  const MessageBoxCloser closer;
+  WindowInvariants invariants;
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> action(0, 9);
-  QString log;
-  int steps_with_report = 0;
+  std::uniform_int_distribution<int> action(0, 99);
+  QString last;
+  int designs = 0;
 
-  for (int step = 0; step < 150; ++step) {
+  for (int event = 0; event < events; ++event) {
     const int length = static_cast<int>(form->Text1->text().size());
+    const int chosen = action(random);
     bool entered = false;
-    switch (action(random)) {
-      case 0:
-      case 1: {
-        const QString keys = RandomText(random, Keys, 4);
-        log += " type[" + keys + "]";
-        Type(form->Text1, keys);
-        entered = !keys.isEmpty();
-        break;
-      }
-      case 2: {
-        const QString text = RandomText(random, Pasted, 30);
-        log += " paste[" + text + "]";
-        Paste(form->Text1, text);
-        entered = !text.isEmpty();
-        break;
-      }
-      case 3: {
-        const int caret = std::uniform_int_distribution<int>(0, length)(random);
-        log += QStringLiteral(" caret%1+backspace").arg(caret);
-        form->Text1->setCursorPosition(caret);
-        QTest::keyClick(form->Text1, Qt::Key_Backspace);
-        break;
-      }
-      case 4:
-      case 5:
-        log += " design";
-        Click(form->Command1);
-        break;
-      case 6:
-        log += " clear";
-        Click(form->Command2);
-        break;
-      case 7: {
-        log += " export";
-        const bool enabled = form->Command3->isEnabled();
-        const int before = exports;
-        Click(form->Command3);
-        QVERIFY2(exports == before + (enabled ? 1 : 0), log.right(300).toUtf8());
-        break;
-      }
-      case 8:
-        log += " about";
-        form->about->trigger();
-        break;
-      default:
-        log += " select-all+delete";
-        QTest::keySequence(form->Text1, QKeySequence::SelectAll);
-        QTest::keyClick(form->Text1, Qt::Key_Delete);
-        break;
+    if (chosen < 22) {
+      const QString keys = AnyText(random, std::uniform_int_distribution<int>(1, 4)(random));
+      last = QStringLiteral("type %1 characters").arg(keys.size());
+      TypeAny(form->Text1, keys);
+      entered = true;
+    } else if (chosen < 36) {
+      const QString text = AnyText(random, std::uniform_int_distribution<int>(1, 60)(random));
+      last = QStringLiteral("paste %1 characters").arg(text.size());
+      Paste(form->Text1, text);
+      entered = true;
+    } else if (chosen < 37) {
+      // Long enough to design slowly, or past the 16-bit limits once filtered.
+      const bool beyond_limits = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+      const QString text =
+          AnyText(random, beyond_limits ? std::uniform_int_distribution<int>(90000, 120000)(random)
+                                        : std::uniform_int_distribution<int>(2000, 6000)(random));
+      last = QStringLiteral("paste %1 characters").arg(text.size());
+      Paste(form->Text1, text);
+      entered = true;
+    } else if (chosen < 45) {
+      const int caret = std::uniform_int_distribution<int>(0, length)(random);
+      last = QStringLiteral("backspace at %1").arg(caret);
+      form->Text1->setCursorPosition(caret);
+      QTest::keyClick(form->Text1, Qt::Key_Backspace);
+    } else if (chosen < 49) {
+      last = QStringLiteral("select all, delete");
+      QTest::keySequence(form->Text1, QKeySequence::SelectAll);
+      QTest::keyClick(form->Text1, Qt::Key_Delete);
+    } else if (chosen < 53) {
+      const bool undo = std::uniform_int_distribution<int>(0, 2)(random) > 0;
+      last = undo ? QStringLiteral("undo") : QStringLiteral("redo");
+      const QString before = form->Text1->text();
+      QTest::keyClick(form->Text1, undo ? Qt::Key_Z : Qt::Key_Y, Qt::ControlModifier);
+      // With nothing to undo or redo, nothing changes, the caret neither.
+      entered = form->Text1->text() != before;
+    } else if (chosen < 73) {
+      last = QStringLiteral("design %1 letters").arg(length);
+      if (form->Command1->isEnabled()) ++designs;
+      Click(form->Command1);
+    } else if (chosen < 79) {
+      last = QStringLiteral("clear");
+      Click(form->Command2);
+    } else if (chosen < 92) {
+      last = QStringLiteral("export");
+      const bool enabled = form->Command3->isEnabled();
+      const Text report = form->Text3->GetText();
+      const int before = export_attempts;
+      Click(form->Command3);
+      QVERIFY2(export_attempts == before + (enabled ? 1 : 0), qPrintable(last));
+      // An export, failed or not, leaves the design on screen and Export usable.
+      QVERIFY2(form->Text3->GetText() == report, qPrintable(last));
+      QVERIFY2(form->Command3->isEnabled() == enabled, qPrintable(last));
+    } else if (chosen < 96) {
+      last = QStringLiteral("about");
+      form->about->trigger();
+    } else {
+      last = QStringLiteral("close about");
+      if (form->AboutWindow() != nullptr) form->AboutWindow()->close();
     }
 
-    const QString mirna = form->Text1->text();
-    const QString report = QString::fromStdU16String(form->Text3->GetText());
-    const QByteArray where = log.right(300).toUtf8();
-    for (const QChar c : mirna) QVERIFY2(QStringLiteral("UACG").contains(c), where);
-    if (entered) {
-      QVERIFY2(form->Text1->cursorPosition() == mirna.size(), where);
-      QVERIFY2(!form->Text1->hasSelectedText(), where);
+    const QString where = QStringLiteral("event %1 (%2): ").arg(event).arg(last);
+    if (const std::optional<QString> broken = invariants.Broken(*form)) {
+      QFAIL(qPrintable(where + *broken));
     }
-    QVERIFY2(form->Label4->text() == QStringLiteral("%1 nt").arg(mirna.size()), where);
-    QVERIFY2(form->Command1->isEnabled() == (mirna.size() >= 6), where);
-    // The report on screen, if any, is the design of the microRNA in the box.
-    QVERIFY2(report.isEmpty() || report.contains("  5'-- " + mirna + " --3'\r\n"), where);
-    QVERIFY2(report.isEmpty() == !form->Command3->isEnabled(), where);
-    QVERIFY2(form->Text2->text().size() == 44 && form->Label8->text() == "44 nt", where);
-    if (!report.isEmpty()) ++steps_with_report;
+    if (entered) {
+      // Whatever the edit, the caret ends after the last letter with nothing selected.
+      QVERIFY2(form->Text1->cursorPosition() == form->Text1->text().size(), qPrintable(where));
+      QVERIFY2(!form->Text1->hasSelectedText(), qPrintable(where));
+    }
   }
-  // The session got as far as designs.
-  QVERIFY(steps_with_report > 0);
+  // The session got as far as designs and exports, and met both kinds of run-time error,
+  // which were reported while the window went on.
+  QVERIFY(designs > events / 100);
+  QVERIFY(export_attempts > events / 200);
+  const auto reported = [&closer](const RunTimeError& error) {
+    return std::any_of(
+        closer.Messages().begin(), closer.Messages().end(),
+        [&error](const ShownMessage& shown) { return shown.text == RunTimeErrorPrompt(error); });
+  };
+  QVERIFY(reported(OverflowError()));
+  QVERIFY(reported(ExportError()));
 }
 
 QTEST_MAIN(RandomSessionTest)

@@ -1,12 +1,16 @@
-// The result box as the Design command drives it: positions counted with CR LF line ends,
-// colours on exactly the selected characters, replacement clearing the colours, the
-// synchronous change notification, and a report that can be selected and copied but not
-// changed.
+// The result box as a widget: the text as written shown one line per line, never wrapped,
+// also when written piece by piece, and a report that can be selected and copied but not
+// changed. What every ResultBox does is checked by result_text_box_contract_test.
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 
+#include "design/report_writer.h"
+#include "tests/support/worked_example.h"
 #include "window_driver.h"
 
 using namespace loopwright;
@@ -34,15 +38,9 @@ class ResultBoxTest : public QObject {
   void cleanup() { box_.reset(); }
 
   void ShowsOrdinaryLines();
-  void Selection_data();
-  void Selection();
-  void ColoursExactlyTheSelection_data();
-  void ColoursExactlyTheSelection();
-  void ReplacingClearsColours_data();
-  void ReplacingClearsColours();
+  void ReportLinesNeverWrap();
   void WrittenPieceByPiece_data();
   void WrittenPieceByPiece();
-  void ChangeNotification();
   void ReadOnlyButCopyable();
 
  private:
@@ -56,100 +54,34 @@ void ResultBoxTest::ShowsOrdinaryLines() {
   QVERIFY(box_->GetText() == ThreeLines);
 }
 
-void ResultBoxTest::Selection_data() {
-  QTest::addColumn<int>("start");
-  QTest::addColumn<int>("length");
-  QTest::addColumn<QString>("selected");
-
-  QTest::newRow("first line") << 0 << 8 << QStringLiteral("miRNA序列：");
-  QTest::newRow("after one line end") << 17 << 4 << QStringLiteral("UAGC");
-  QTest::newRow("across a line end") << 7 << 4 << QStringLiteral("：\u2029 ");
-  QTest::newRow("past the end is cut") << 30 << 50 << QStringLiteral("end\u2029");
-  QTest::newRow("negative length selects nothing") << 17 << -3 << QString();
-  QTest::newRow("start past the end") << 500 << 2 << QString();
-}
-
-void ResultBoxTest::Selection() {
-  QFETCH(int, start);
-  QFETCH(int, length);
-  QFETCH(QString, selected);
-
-  box_->SetText(ThreeLines);
-  box_->SetSelStart(start);
-  QVERIFY(!box_->textCursor().hasSelection());
-  box_->SetSelLength(length);
-  QCOMPARE(box_->textCursor().selectedText(), selected);
-}
-
-void ResultBoxTest::ColoursExactlyTheSelection_data() {
-  QTest::addColumn<int>("start");
-  QTest::addColumn<int>("length");
-  QTest::addColumn<uint>("colour");
-  QTest::addColumn<QColor>("shown");
-
-  QTest::newRow("red on line 2") << 17 << 4 << 255u << QColor(255, 0, 0);
-  QTest::newRow("green at a line start") << 10 << 3 << 65280u << QColor(0, 255, 0);
-  QTest::newRow("blue on the last line") << 30 << 3 << 16711680u << QColor(0, 0, 255);
-  QTest::newRow("mixed value") << 0 << 5 << 0x336699u << QColor(0x99, 0x66, 0x33);
-}
-
-void ResultBoxTest::ColoursExactlyTheSelection() {
-  QFETCH(int, start);
-  QFETCH(int, length);
-  QFETCH(uint, colour);
-  QFETCH(QColor, shown);
-
-  box_->SetText(ThreeLines);
-  box_->SetSelStart(start);
-  box_->SetSelLength(length);
-  box_->SetSelColor(colour);
-  for (int position = 0; position < static_cast<int>(ThreeLines.size()); ++position) {
-    if (ThreeLines[static_cast<std::size_t>(position)] == u'\r' ||
-        ThreeLines[static_cast<std::size_t>(position)] == u'\n') {
-      continue;
-    }
-    const bool inside = position >= start && position < start + length;
-    QCOMPARE(ColourAt(*box_, position), inside ? std::optional(shown) : std::nullopt);
+void ResultBoxTest::ReportLinesNeverWrap() {
+  // The worked report's longest lines are far wider than the box.
+  box_->resize(521, 321);
+  DesignWorkspace workspace;
+  RenderReport(*box_, DesignPrimers(workspace, WorkedMirna));
+  const QTextDocument& document = *box_->document();
+  QCOMPARE(document.blockCount(), static_cast<int>(WorkedReportLines().size()) + 1);
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QVERIFY2(block.layout()->lineCount() == 1, qPrintable(block.text()));
   }
-}
-
-void ResultBoxTest::ReplacingClearsColours_data() {
-  QTest::addColumn<Text>("next");
-
-  QTest::newRow("other text") << Text(u"PCR模板序列：\r\n  长度： 66 bp\r\n");
-  QTest::newRow("the same text") << ThreeLines;
-  QTest::newRow("the same text extended") << ThreeLines + u"  5'-- GCGC --3'\r\n";
-}
-
-void ResultBoxTest::ReplacingClearsColours() {
-  QFETCH(Text, next);
-
-  box_->SetText(ThreeLines);
-  box_->SetSelStart(0);
-  box_->SetSelLength(static_cast<std::int32_t>(ThreeLines.size()));
-  box_->SetSelColor(Red);
-  // The caret rests inside red text when the box is written again, as after a user's click.
-  box_->SetSelStart(19);
-  box_->SetText(next);
-  for (int position = 0; position < static_cast<int>(next.size()); ++position) {
-    if (next[static_cast<std::size_t>(position)] == u'\r' ||
-        next[static_cast<std::size_t>(position)] == u'\n') {
-      continue;
-    }
-    QCOMPARE(ColourAt(*box_, position), std::nullopt);
-  }
+  QVERIFY(box_->horizontalScrollBar()->maximum() > 0);
 }
 
 void ResultBoxTest::WrittenPieceByPiece_data() {
   QTest::addColumn<std::vector<Text>>("writes");
   QTest::addColumn<QString>("shown");
 
-  QTest::newRow("lines appended") << std::vector<Text>{u"ab", u"ab\r\n", u"ab\r\ncd\r\n"}
+  // A write that starts with "+" appends the rest.
+  QTest::newRow("lines set longer and longer")
+      << std::vector<Text>{u"ab", u"ab\r\n", u"ab\r\ncd\r\n"} << QStringLiteral("ab\ncd\n");
+  QTest::newRow("lines appended") << std::vector<Text>{u"+ab", u"+\r\n", u"+cd\r\n"}
                                   << QStringLiteral("ab\ncd\n");
-  QTest::newRow("line end split between writes")
+  QTest::newRow("line end split between sets")
       << std::vector<Text>{u"a\r", u"a\r\nb"} << QStringLiteral("a\nb");
+  QTest::newRow("line end split between appends")
+      << std::vector<Text>{u"+a\r", u"+\nb"} << QStringLiteral("a\nb");
   QTest::newRow("emptied and written again")
-      << std::vector<Text>{u"abc\r\n", Text(), u"x\r\n"} << QStringLiteral("x\n");
+      << std::vector<Text>{u"abc\r\n", Text(), u"+x\r\n"} << QStringLiteral("x\n");
   QTest::newRow("shortened") << std::vector<Text>{u"abc\r\ndef", u"abc"} << QStringLiteral("abc");
 }
 
@@ -157,34 +89,24 @@ void ResultBoxTest::WrittenPieceByPiece() {
   QFETCH(std::vector<Text>, writes);
   QFETCH(QString, shown);
 
-  for (const Text& text : writes) box_->SetText(text);
+  Text text;
+  for (const Text& write : writes) {
+    if (write.starts_with(u'+')) {
+      box_->Append(TextView(write).substr(1));
+      text += write.substr(1);
+    } else {
+      box_->SetText(write);
+      text = write;
+    }
+  }
   QCOMPARE(box_->toPlainText(), shown);
-  QVERIFY(box_->GetText() == writes.back());
+  QVERIFY(box_->GetText() == text);
   // Every character is where its position says.
-  const Text& text = writes.back();
   for (int position = 0; position < static_cast<int>(text.size()); ++position) {
     const char16_t c = text[static_cast<std::size_t>(position)];
     if (c == u'\r' || c == u'\n') continue;
     QCOMPARE(ShownAt(*box_, position, 1), QString(QChar(c)));
   }
-}
-
-void ResultBoxTest::ChangeNotification() {
-  std::vector<Text> seen;
-  connect(box_.get(), &ResultTextBox::Changed, this,
-          [&] { seen.push_back(box_->GetText() + u'|' + box_->toPlainText().toStdU16String()); });
-  box_->SetText(u"a\r\n");
-  QCOMPARE(seen.size(), std::size_t{1});
-  QVERIFY(seen[0] == u"a\r\n|a\n");
-  box_->SetText(u"a\r\n");
-  box_->SetText(Text());
-  QCOMPARE(seen.size(), std::size_t{3});
-  QVERIFY(seen[2] == u"|");
-  // Colouring is no change of the text.
-  box_->SetText(u"abc");
-  box_->SetSelLength(2);
-  box_->SetSelColor(Blue);
-  QCOMPARE(seen.size(), std::size_t{4});
 }
 
 void ResultBoxTest::ReadOnlyButCopyable() {
