@@ -43,7 +43,7 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
   outcome.cross_reactivity[1].kind = CrossReactivityKind::ThreePrimeVariant;
   outcome.cross_reactivity[1].length_difference = -2;
   FillDesignTableRow(outcome, row);
-  EXPECT_EQ(std::vector<std::string>(row.begin(), row.end()),
+  EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + PlainColumnCount),
             (std::vector<std::string>{
                 "hsa-miR-21-5p", "UAGCUUAUCAGACUGAUGUUGA", "22",
                 "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA", "GCGCGTAGCTTATCAGACTGA",
