@@ -335,8 +335,9 @@ def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:
     reverse primer, reverse Tm, PCR template, forward search, cross-reactivity, and when any
     design's structures were checked one Tm column per check ("forwardHairpin Tm", ...) and
     warnings (NaN and "" for a design without them). Lengths are integers and Tms floats;
-    written with to_csv(sep="\\t", index=False) it reads as loopwright-cli -f tsv (with
-    --structures) writes the same designs."""
+    written with to_csv(sep="\\t", index=False) it reads as loopwright-cli -f tsv writes the
+    same designs (with --structures, as the same values: the command line writes their
+    hundredths, 61.30, where to_csv writes 61.3)."""
 
 def calc_tm(sequence: str, /) -> str:
     """The engine's nearest-neighbour Tm of a DNA sequence paired with its complement, as the
