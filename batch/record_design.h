@@ -57,9 +57,10 @@ struct DesignOutcome {
   std::string formatted;  ///< the design as an output format writes it
 };
 
-/// Designs one record: reads its sequence (or looks up its name), designs it, renders the
-/// report, checks structures and cross-reactivity as the settings ask. Refusals (the reader's among
-/// them) and run-time errors go to the outcome's error.
+/// Designs one record: reads its sequence (or looks up its name), designs it, checks its
+/// structures, renders the report and checks cross-reactivity as the settings ask. Refusals
+/// (the reader's and a primer too long for the structure checks among them) and run-time
+/// errors go to the outcome's error.
 void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& settings,
                   DesignOutcome& outcome);
 

@@ -183,22 +183,25 @@ OptionHandles AddOptions(CLI::App& app, Options& options) {
                    "whether a 3' end pairs) and name those that could harm the assay; needs "
                    "Primer3's parameter tables (Debian's primer3 package)");
   thermo::StructureConditions& conditions = options.structure_options.conditions;
-  const std::pair<double*, std::string> values[] = {
-      {&conditions.monovalent_mm, "monovalent cations (mM) for --structures"},
-      {&conditions.divalent_mm, "divalent cations, Mg2+ (mM) for --structures"},
-      {&conditions.dntp_mm, "dNTPs (mM) for --structures"},
-      {&conditions.oligo_nm, "each oligo (nM) for --structures"},
-      {&conditions.structure_celsius,
+  struct Value {
+    double* value;
+    const char* unit;
+    std::string help;
+  };
+  const Value values[] = {
+      {&conditions.monovalent_mm, "MM", "monovalent cations (mM) for --structures"},
+      {&conditions.divalent_mm, "MM", "divalent cations, Mg2+ (mM) for --structures"},
+      {&conditions.dntp_mm, "MM", "dNTPs (mM) for --structures"},
+      {&conditions.oligo_nm, "NM", "each oligo (nM) for --structures"},
+      {&conditions.structure_celsius, "CELSIUS",
        "temperature (°C) at which --structures chooses hairpins and gives dG"},
-      {&options.structure_options.warning_celsius,
+      {&options.structure_options.warning_celsius, "CELSIUS",
        "Tm (°C) from which a structure warns: end dimers by Tm alone, hairpins and other "
        "dimers when they pair a primer's 3' end"}};
   for (std::size_t i = 0; i < StructureOptionFlags.size(); ++i) {
-    app.add_option(std::string(StructureOptionFlags[i]), *values[i].first, values[i].second)
+    app.add_option(std::string(StructureOptionFlags[i]), *values[i].value, values[i].help)
         ->capture_default_str()
-        ->type_name(i < 3    ? "MM"
-                    : i == 3 ? "NM"
-                             : "CELSIUS")
+        ->type_name(values[i].unit)
         ->needs(structures);
   }
   return handles;

@@ -37,7 +37,7 @@ class ReportWriter final : public StreamWriter {
  private:
   /// After an empty line, one line per check and one naming those that warn:
   ///   Structures (Tm; dG at 37 ℃):
-  ///     forwardHairpin  Tm  61.30 ℃  dG  -1.10 kcal/mol  3' end free
+  ///     forwardHairpin  Tm  61.28 ℃  dG  -1.14 kcal/mol  3' end free
   ///   Warnings (from Tm 47 ℃): none
   void AppendStructures(const DesignOutcome& design, std::string& out) const {
     const auto append_padded = [&out](std::string_view text, std::size_t width, bool right) {

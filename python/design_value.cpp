@@ -211,7 +211,10 @@ py::tuple PickledState(const DesignValue& design) {
 }
 
 DesignValue FromPickledState(const py::tuple& state) {
-  if (state.size() != 4) throw py::value_error("not the state of a pickled Design");
+  // A state of three items carries no structures.
+  if (state.size() != 3 && state.size() != 4) {
+    throw py::value_error("not the state of a pickled Design");
+  }
   Text mirna;
   ToText(state[1].cast<std::string>(), mirna);
   thread_local DesignWorkspace workspace;
@@ -233,7 +236,7 @@ DesignValue FromPickledState(const py::tuple& state) {
   }
   std::optional<thermo::AssayStructures> structures;
   std::vector<std::string_view> warnings;
-  ReadPickledStructures(state[3], structures, warnings);
+  if (state.size() == 4) ReadPickledStructures(state[3], structures, warnings);
   return DesignValue(state[0].cast<std::string>(), design, std::move(cross_reactivity),
                      with_specificity, structures, std::move(warnings));
 }

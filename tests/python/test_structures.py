@@ -85,6 +85,10 @@ def test_values_survive_pickling():
     structure = design.structures["rtSelfEnd"]
     assert pickle.loads(pickle.dumps(structure)) == structure
     assert pickle.loads(pickle.dumps(loopwright.design(WORKED))).structures is None
+    # A state of three items, without structures, still reads.
+    earlier = loopwright.Design.__new__(loopwright.Design)
+    earlier.__setstate__(("", WORKED, None))
+    assert earlier == loopwright.design(WORKED)
 
 
 def test_the_data_frame_gains_a_column_per_check(tmp_path):
