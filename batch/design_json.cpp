@@ -26,6 +26,33 @@ void AppendNumberField(std::string& out, std::string_view key, long long value, 
   out += after;
 }
 
+/// "structures": each check's Tm, ΔG and 3'-end flag, then "warnings": the checks that warn.
+void AppendStructures(std::string& out, const thermo::AssayStructures& structures,
+                      const std::vector<std::string_view>& warnings) {
+  AppendKey(out, "structures");
+  out += '{';
+  for (const thermo::StructureCheck& check : thermo::StructureChecks) {
+    const thermo::Structure& structure = structures.*check.member;
+    AppendKey(out, check.name);
+    out += "{\"tm\":";
+    AppendStructureNumber(out, structure.tm);
+    out += ",\"dG\":";
+    AppendStructureNumber(out, structure.dg);
+    out += ",\"threePrime\":";
+    out += structure.three_prime ? "true}," : "false},";
+  }
+  out.back() = '}';
+  out += ',';
+  AppendKey(out, "warnings");
+  out += '[';
+  for (const std::string_view name : warnings) {
+    AppendJsonString(out, name);
+    out += ',';
+  }
+  if (out.back() == ',') out.pop_back();
+  out += ']';
+}
+
 }  // namespace
 
 void AppendDesignJson(const DesignOutcome& outcome, bool with_specificity, std::string& out) {
@@ -93,6 +120,10 @@ void AppendDesignJson(const DesignOutcome& outcome, bool with_specificity, std::
     out += HasSpecificForwardPrimer({design.ForwardMirnaLength()})
                ? std::string("[]")
                : "[\"" + std::string(NoSpecificForwardPrimer) + "\"]";
+  }
+  if (outcome.structures) {
+    out += ',';
+    AppendStructures(out, *outcome.structures, outcome.structure_warnings);
   }
   out += '}';
 }

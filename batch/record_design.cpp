@@ -42,6 +42,8 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   outcome.run_time_error.reset();
   outcome.name = record.name;
   outcome.cross_reactivity.clear();
+  outcome.structures.reset();
+  outcome.structure_warnings.clear();
   outcome.specificity_checked = settings.specificity != nullptr;
   if (!record.error.empty()) {
     outcome.error = record.error;
@@ -62,6 +64,10 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
     outcome.error = Describe(error);
     outcome.run_time_error = error;
     return;
+  }
+  if (settings.structures != nullptr) {
+    settings.structures->Check(outcome);
+    if (!outcome.error.empty()) return;
   }
   if (settings.render_report) RenderReport(outcome.report, outcome.design);
 

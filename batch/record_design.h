@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/cross_reactivity.h"
+#include "batch/design_structures.h"
 #include "batch/reference_set.h"
 #include "core/run_time_error.h"
 #include "design/memory_result_box.h"
@@ -29,7 +30,9 @@ struct RecordDesignSettings {
   const ReferenceSet* names = nullptr;
   /// Lists cross-reactive microRNAs from this reference set when set.
   const ReferenceSet* specificity = nullptr;
-  std::string species;         ///< the species of unnamed designs for the cross-reactivity check
+  std::string species;  ///< the species of unnamed designs for the cross-reactivity check
+  /// Checks each design's hairpins and dimers when set.
+  const DesignStructureChecker* structures = nullptr;
   bool render_report = false;  ///< writes each design's report with its colours
   /// How a name's refusal tells the user to give a reference set when there is none.
   std::string_view missing_names_hint = "give one with --mirbase FILE";
@@ -48,12 +51,16 @@ struct DesignOutcome {
   MemoryResultBox report;            ///< the rendered report, when asked for
   bool specificity_checked = false;  ///< whether cross_reactivity was looked for
   std::vector<CrossReactivity> cross_reactivity;
+  /// The structure checks, when asked for, and the names of those that warn.
+  std::optional<thermo::AssayStructures> structures;
+  std::vector<std::string_view> structure_warnings;
   std::string formatted;  ///< the design as an output format writes it
 };
 
-/// Designs one record: reads its sequence (or looks up its name), designs it, renders the
-/// report and checks cross-reactivity as the settings ask. Refusals (the reader's among
-/// them) and run-time errors go to the outcome's error.
+/// Designs one record: reads its sequence (or looks up its name), designs it, checks its
+/// structures, renders the report and checks cross-reactivity as the settings ask. Refusals
+/// (the reader's and a primer too long for the structure checks among them) and run-time
+/// errors go to the outcome's error.
 void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& settings,
                   DesignOutcome& outcome);
 

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Runs every benchmark and prints one Markdown table: the engine against Biopython, a whole
 design, the command line's batch throughput (xlsx beside the xlsx library's own time for the
-same cells), its memory on long records and its suggestions for unknown names in a large
-reference set, where Xvfb can give it a screen the window, the Python module where it is
-built, and the structure checks against Primer3. Each row gives the peak memory of the process
+same cells; TSV also with --structures), its memory on long records and its suggestions for
+unknown names in a large reference set, where Xvfb can give it a screen the window, the Python
+module where it is built, and the structure checks against Primer3. Each row gives the peak memory of the process
 measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
@@ -45,14 +45,16 @@ with tempfile.TemporaryDirectory() as folder:
     cli = str(build / "cli/loopwright-cli")
     fasta = folder / "1000000.fa"
     random_fasta(fasta, 1_000_000)
-    for records, form in ((100_000, "json"), (1_000_000, "tsv"), (1_000_000, "xlsx")):
+    for records, form, options in ((100_000, "json", []), (1_000_000, "tsv", []),
+                                   (1_000_000, "xlsx", []),
+                                   (1_000_000, "tsv", ["--structures"])):
         source = fasta
         if records < 1_000_000:
             source = folder / f"{records}.fa"
             with open(fasta) as whole, open(source, "w") as part:
                 part.writelines(line for _, line in zip(range(2 * records), whole))
-        output = folder / f"designs.{form}"
-        command = [cli, "--format", form, "--input", str(source), "-o", str(output)]
+        output = folder / f"designs{''.join(options)}.{form}"
+        command = [cli, *options, "--format", form, "--input", str(source), "-o", str(output)]
         _, seconds, peak = timed(command)
         other = f"{records / seconds:,.0f} designs/s"
         if form == "xlsx":
@@ -64,7 +66,8 @@ with tempfile.TemporaryDirectory() as folder:
             seconds = min(seconds, timed(command)[1])
             floor = min(floor, float(timed(floor_command)[0].stdout))
             other = f"xlsx library alone {floor:.2f} s ({seconds / floor:.2f}x)"
-        rows.append([f"loopwright-cli, {records:,} designs to {form}", f"{seconds:.2f} s", other,
+        label = f"loopwright-cli {' '.join(options)}".strip()
+        rows.append([f"{label}, {records:,} designs to {form}", f"{seconds:.2f} s", other,
                      f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
 
     long_records = folder / "long.fa"

@@ -19,6 +19,7 @@ void BatchDesigner::Run(const std::function<bool(SequenceRecord&)>& read) {
   RecordDesignSettings& design_settings = pipeline.Settings();
   design_settings.specificity = settings_.specificity;
   design_settings.species = settings_.species;
+  design_settings.structures = settings_.structures;
   design_settings.render_report = writer_.NeedsReport();
 
   pipeline.Run([&](SequenceRecord& record) {

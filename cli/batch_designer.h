@@ -17,6 +17,8 @@ struct BatchSettings {
   /// Lists cross-reactive microRNAs from this reference set when set.
   const ReferenceSet* specificity = nullptr;
   std::string species;  ///< the species of unnamed designs for the cross-reactivity check
+  /// Checks each design's hairpins and dimers when set.
+  const DesignStructureChecker* structures = nullptr;
   /// Standard output when the results go to the terminal the progress line is on; rows are
   /// then never written while the progress line is shown.
   OutputFile* terminal_output = nullptr;

@@ -93,12 +93,24 @@ void AppendForwardSearch(std::string& out, const ForwardSearch& search, TextView
 
 }  // namespace
 
-const std::array<std::string_view, DesignColumnCount>& DesignTableHeader() {
-  static constexpr std::array<std::string_view, DesignColumnCount> header = {
-      "name",           "microRNA",     "length",         "RT primer",
-      "forward primer", "forward Tm",   "forward length", "reverse primer",
-      "reverse Tm",     "PCR template", "forward search", "cross-reactivity"};
-  return header;
+std::span<const std::string_view> DesignTableHeader(bool structures) {
+  static const std::array<std::string, std::size(thermo::StructureChecks)> structure_titles = [] {
+    std::array<std::string, std::size(thermo::StructureChecks)> titles;
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+      titles[i] = std::string(thermo::StructureChecks[i].name) + " Tm";
+    }
+    return titles;
+  }();
+  static const std::array<std::string_view, DesignColumnCount> header = [] {
+    std::array<std::string_view, DesignColumnCount> titles = {
+        "name",           "microRNA",     "length",         "RT primer",
+        "forward primer", "forward Tm",   "forward length", "reverse primer",
+        "reverse Tm",     "PCR template", "forward search", "cross-reactivity"};
+    std::copy(structure_titles.begin(), structure_titles.end(), titles.begin() + PlainColumnCount);
+    titles.back() = "warnings";
+    return titles;
+  }();
+  return std::span(header).first(structures ? DesignColumnCount : PlainColumnCount);
 }
 
 ColumnKind KindOf(DesignColumn column) {
@@ -110,8 +122,10 @@ ColumnKind KindOf(DesignColumn column) {
     case DesignColumn::Name:
     case DesignColumn::ForwardSearch:
     case DesignColumn::CrossReactivity:
+    case DesignColumn::StructureWarnings:
     case DesignColumn::Count: return ColumnKind::Text;
-    default: return ColumnKind::Sequence;
+    default:
+      return column >= DesignColumn::FirstStructureTm ? ColumnKind::Number : ColumnKind::Sequence;
   }
 }
 
@@ -158,6 +172,18 @@ void FillDesignTableRow(const DesignOutcome& outcome, DesignTableRow& row) {
         outcome.cross_reactivity, HasSpecificForwardPrimer({design.ForwardMirnaLength()}));
   } else {
     field(DesignColumn::CrossReactivity).clear();
+  }
+  for (std::size_t i = 0; i < std::size(thermo::StructureChecks); ++i) {
+    std::string& tm = row[PlainColumnCount + i];
+    tm.clear();
+    if (outcome.structures) {
+      AppendStructureNumber(tm, ((*outcome.structures).*thermo::StructureChecks[i].member).tm);
+    }
+  }
+  std::string& warnings = field(DesignColumn::StructureWarnings);
+  for (const std::string_view name : outcome.structure_warnings) {
+    if (!warnings.empty()) warnings += ';';
+    warnings += name;
   }
 }
 

@@ -24,23 +24,33 @@ enum class DesignColumn {
   PcrTemplate,
   ForwardSearch,
   CrossReactivity,
+  /// With the structure checks: one Tm column per check, in the order of StructureChecks,
+  /// then the names of the checks that warn.
+  FirstStructureTm,
+  StructureWarnings = FirstStructureTm + static_cast<int>(std::size(thermo::StructureChecks)),
   Count,
 };
 
+/// The columns of a table without the structure checks, and of one with them.
+inline constexpr std::size_t PlainColumnCount =
+    static_cast<std::size_t>(DesignColumn::FirstStructureTm);
 inline constexpr std::size_t DesignColumnCount = static_cast<std::size_t>(DesignColumn::Count);
 
 /// What a column holds: free text (names, notes), nucleotide letters or a number.
 enum class ColumnKind { Text, Sequence, Number };
 ColumnKind KindOf(DesignColumn column);
 
-/// One design as a table row, in the header's order.
+/// One design as a table row, in the header's order; a table without the structure checks
+/// uses its first PlainColumnCount columns.
 using DesignTableRow = std::array<std::string, DesignColumnCount>;
 
-/// The column titles.
-const std::array<std::string_view, DesignColumnCount>& DesignTableHeader();
+/// The column titles of a table with or without the structure checks: a check's Tm column is
+/// titled with its JSON key and " Tm".
+std::span<const std::string_view> DesignTableHeader(bool structures);
 
 /// Fills the row with the design's values; the row's strings keep their storage. The
-/// forward search says where the Tm first reached the target and what was added.
+/// forward search says where the Tm first reached the target and what was added; the
+/// structure columns are empty when the design's structures were not checked.
 void FillDesignTableRow(const DesignOutcome& design, DesignTableRow& row);
 
 /// Keeps a spreadsheet from reading a text cell as a formula: a text that starts with =, +,

@@ -40,7 +40,14 @@ struct Options {
   std::string mirbase;
   bool specificity = false;
   std::string species = "hsa";
+  bool structures = false;
+  StructureOptions structure_options;
 };
+
+/// The structure options' names in messages, in the order StructureOptionNames lists them.
+constexpr StructureOptionNames StructureOptionFlags = {
+    "--monovalent",       "--divalent", "--dntp", "--oligo-nm", "--structure-temperature",
+    "--structure-warning"};
 
 constexpr std::pair<std::string_view, InputFormat> InputFormats[] = {{"auto", InputFormat::Auto},
                                                                      {"fasta", InputFormat::Fasta},
@@ -169,6 +176,34 @@ OptionHandles AddOptions(CLI::App& app, Options& options) {
                  "species prefix for the cross-reactivity check of unnamed sequences, letter "
                  "case aside")
       ->default_str("hsa");
+
+  CLI::Option* structures =
+      app.add_flag("--structures", options.structures,
+                   "check each design's hairpins and primer dimers as Primer3 does (Tm, dG and "
+                   "whether a 3' end pairs) and name those that could harm the assay; needs "
+                   "Primer3's parameter tables (Debian's primer3 package)");
+  thermo::StructureConditions& conditions = options.structure_options.conditions;
+  struct Value {
+    double* value;
+    const char* unit;
+    std::string help;
+  };
+  const Value values[] = {
+      {&conditions.monovalent_mm, "MM", "monovalent cations (mM) for --structures"},
+      {&conditions.divalent_mm, "MM", "divalent cations, Mg2+ (mM) for --structures"},
+      {&conditions.dntp_mm, "MM", "dNTPs (mM) for --structures"},
+      {&conditions.oligo_nm, "NM", "each oligo (nM) for --structures"},
+      {&conditions.structure_celsius, "CELSIUS",
+       "temperature (°C) at which --structures chooses hairpins and gives dG"},
+      {&options.structure_options.warning_celsius, "CELSIUS",
+       "Tm (°C) from which a structure warns: end dimers by Tm alone, hairpins and other "
+       "dimers when they pair a primer's 3' end"}};
+  for (std::size_t i = 0; i < StructureOptionFlags.size(); ++i) {
+    app.add_option(std::string(StructureOptionFlags[i]), *values[i].value, values[i].help)
+        ->capture_default_str()
+        ->type_name(values[i].unit)
+        ->needs(structures);
+  }
   return handles;
 }
 
@@ -238,6 +273,21 @@ int Run(int argc, char** argv) {
     Complain("--output " + options.output + " is the input file; give another output file");
     return UsageError;
   }
+  std::optional<DesignStructureChecker> structure_checker;
+  if (options.structures) {
+    const std::string problem =
+        StructureOptionsProblem(options.structure_options, StructureOptionFlags);
+    if (!problem.empty()) {
+      Complain(problem);
+      return UsageError;
+    }
+    try {
+      structure_checker.emplace(thermo::ThermoParameters::Load(), options.structure_options);
+    } catch (const std::runtime_error& error) {
+      Complain(std::string("--structures: ") + error.what());
+      return UsageError;
+    }
+  }
   options.columns.name_required = handles.name_column->count() > 0;
   const InputFormat input_format = *FindInputFormat(options.input_format);
 
@@ -250,6 +300,7 @@ int Run(int argc, char** argv) {
     References references(options.mirbase);
     BatchSettings settings;
     settings.reference = [&references] { return references.Get(); };
+    if (structure_checker) settings.structures = &*structure_checker;
     if (!options.mirbase.empty() || options.specificity) {
       settings.specificity = references.Get();
       if (settings.specificity == nullptr) {
@@ -292,6 +343,7 @@ int Run(int argc, char** argv) {
     writer_settings.name = output.Name();
     writer_settings.lf_line_ends = output.IsStandardOutput() && IsTerminal(stdout);
     writer_settings.specificity = settings.specificity != nullptr;
+    if (structure_checker) writer_settings.structures = &structure_checker->Options();
     const std::unique_ptr<DesignWriter> writer = format->make_writer(writer_settings);
     writer->Begin();
 

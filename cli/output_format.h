@@ -19,6 +19,8 @@ struct WriterSettings {
   std::string name;            ///< the output as messages name it
   bool lf_line_ends = false;   ///< reports on a terminal end their lines with LF alone
   bool specificity = false;    ///< designs carry the cross-reactivity check
+  /// What the designs' structures are checked with; null when they are not.
+  const StructureOptions* structures = nullptr;
 };
 
 /// Writes designs in one output format: what comes first, one design after another in input

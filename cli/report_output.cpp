@@ -1,5 +1,8 @@
-// The report format: each design's coloured report as plain text, as the window shows it.
+// The report format: each design's coloured report as plain text, as the window shows it,
+// and after it, when they are checked, the design's structures.
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "cli/output_format.h"
 
@@ -10,7 +13,9 @@ namespace {
 class ReportWriter final : public StreamWriter {
  public:
   explicit ReportWriter(const WriterSettings& settings)
-      : StreamWriter(settings), line_end_(settings.lf_line_ends ? "\n" : "\r\n") {}
+      : StreamWriter(settings),
+        line_end_(settings.lf_line_ends ? "\n" : "\r\n"),
+        structures_(settings.structures) {}
 
   bool NeedsReport() const override { return true; }
 
@@ -20,6 +25,7 @@ class ReportWriter final : public StreamWriter {
     AppendUtf8(out, design.report.TextRef());
     if (line_end_ == "\n")
       out.erase(std::remove(out.begin() + report_start, out.end(), '\r'), out.end());
+    if (design.structures) AppendStructures(design, out);
   }
 
   void Write(const DesignOutcome& design) override {
@@ -29,7 +35,50 @@ class ReportWriter final : public StreamWriter {
   }
 
  private:
+  /// After an empty line, one line per check and one naming those that warn:
+  ///   Structures (Tm; dG at 37 ℃):
+  ///     forwardHairpin  Tm  61.28 ℃  dG  -1.14 kcal/mol  3' end free
+  ///   Warnings (from Tm 47 ℃): none
+  void AppendStructures(const DesignOutcome& design, std::string& out) const {
+    const auto append_padded = [&out](std::string_view text, std::size_t width, bool right) {
+      const std::string padding(width > text.size() ? width - text.size() : 0, ' ');
+      out.append(right ? padding : "").append(text).append(right ? "" : padding);
+    };
+    const auto number = [](double value) {
+      std::string text;
+      AppendStructureNumber(text, value);
+      return text;
+    };
+    out.append(line_end_).append("Structures (Tm; dG at ");
+    out.append(Celsius(structures_->conditions.structure_celsius)).append(" ℃):").append(line_end_);
+    for (const thermo::StructureCheck& check : thermo::StructureChecks) {
+      const thermo::Structure& structure = (*design.structures).*check.member;
+      out += "  ";
+      append_padded(check.name, 14, false);
+      out += "  Tm ";
+      append_padded(number(structure.tm), 6, true);
+      out += " ℃  dG ";
+      append_padded(number(structure.dg), 6, true);
+      out.append(" kcal/mol  3' end ").append(structure.three_prime ? "paired" : "free");
+      out += line_end_;
+    }
+    out.append("Warnings (from Tm ").append(Celsius(structures_->warning_celsius)).append(" ℃): ");
+    if (design.structure_warnings.empty()) out += "none";
+    for (std::size_t i = 0; i < design.structure_warnings.size(); ++i) {
+      out.append(i > 0 ? ", " : "").append(design.structure_warnings[i]);
+    }
+    out += line_end_;
+  }
+
+  /// A temperature as the user gave it: 37, 37.5.
+  static std::string Celsius(double value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%g", value);
+    return digits;
+  }
+
   std::string_view line_end_;
+  const StructureOptions* structures_;
   std::uint64_t written_ = 0;
 };
 

@@ -14,25 +14,28 @@ namespace loopwright {
 template <void (*AppendLine)(std::span<const std::string>, std::string&)>
 class TextTableWriter final : public StreamWriter {
  public:
-  using StreamWriter::StreamWriter;
+  explicit TextTableWriter(const WriterSettings& settings)
+      : StreamWriter(settings), titles_(DesignTableHeader(settings.structures != nullptr)) {}
 
   void Begin() override {
-    const auto& titles = DesignTableHeader();
     std::string header;
-    AppendLine(std::vector<std::string>(titles.begin(), titles.end()), header);
+    AppendLine(std::vector<std::string>(titles_.begin(), titles_.end()), header);
     out_.Write(header);
   }
 
   void Format(const DesignOutcome& design, std::string& out) const override {
     thread_local DesignTableRow row;
     FillDesignTableRow(design, row);
-    for (std::size_t column = 0; column < DesignColumnCount; ++column) {
+    for (std::size_t column = 0; column < titles_.size(); ++column) {
       if (KindOf(static_cast<DesignColumn>(column)) == ColumnKind::Text) {
         NeutraliseFormula(row[column]);
       }
     }
-    AppendLine(row, out);
+    AppendLine(std::span(row).first(titles_.size()), out);
   }
+
+ private:
+  std::span<const std::string_view> titles_;
 };
 
 }  // namespace loopwright

@@ -17,8 +17,10 @@ namespace loopwright {
 
 namespace {
 
-/// Widths in characters: names, sequences and the search note want more than the numbers.
-constexpr double ColumnWidths[DesignColumnCount] = {18, 28, 8, 54, 26, 11, 15, 24, 11, 72, 44, 40};
+/// Widths in characters: names, sequences and the search note want more than the numbers; a
+/// structure's Tm column is as wide as its title.
+constexpr double ColumnWidths[DesignColumnCount] = {18, 28, 8,  54, 26, 11, 15, 24, 11, 72, 44, 40,
+                                                    18, 18, 18, 18, 18, 18, 12, 12, 16, 13, 40};
 /// The most characters (UTF-16 units, as spreadsheets count them) a cell holds.
 constexpr std::size_t MaxCellCharacters = 32767;
 /// Rows of a sheet: the header and the designs.
@@ -69,7 +71,8 @@ std::string CatchLibraryComplaint(Call call) {
 
 class XlsxWriter final : public DesignWriter {
  public:
-  explicit XlsxWriter(const WriterSettings& settings) : name_(settings.name) {
+  explicit XlsxWriter(const WriterSettings& settings)
+      : name_(settings.name), titles_(DesignTableHeader(settings.structures != nullptr)) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const std::string temporary_folder = settings.file.parent_path().string();
@@ -80,7 +83,7 @@ class XlsxWriter final : public DesignWriter {
     });
     if (sheet_ == nullptr) Fail(complaint.empty() ? "the xlsx library failed" : complaint);
     worksheet_freeze_panes(sheet_, 1, 0);
-    for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
+    for (lxw_col_t column = 0; column < titles_.size(); ++column) {
       worksheet_set_column(sheet_, column, column, ColumnWidths[column], nullptr);
     }
   }
@@ -93,8 +96,8 @@ class XlsxWriter final : public DesignWriter {
   XlsxWriter& operator=(const XlsxWriter&) = delete;
 
   void Begin() override {
-    for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
-      Check(worksheet_write_string(sheet_, 0, column, DesignTableHeader()[column].data(), nullptr));
+    for (lxw_col_t column = 0; column < titles_.size(); ++column) {
+      Check(worksheet_write_string(sheet_, 0, column, titles_[column].data(), nullptr));
     }
     row_number_ = 1;
   }
@@ -104,9 +107,9 @@ class XlsxWriter final : public DesignWriter {
   void Format(const DesignOutcome& design, std::string& out) const override {
     thread_local DesignTableRow row;
     FillDesignTableRow(design, row);
-    for (std::size_t column = 0; column < DesignColumnCount; ++column) {
+    for (std::size_t column = 0; column < titles_.size(); ++column) {
       if (const std::size_t length = Utf16Length(row[column]); length > MaxCellCharacters) {
-        throw std::runtime_error("the " + std::string(DesignTableHeader()[column]) + " has " +
+        throw std::runtime_error("the " + std::string(titles_[column]) + " has " +
                                  std::to_string(length) + " characters, more than an xlsx cell " +
                                  "holds (" + std::to_string(MaxCellCharacters) + ")");
       }
@@ -120,7 +123,7 @@ class XlsxWriter final : public DesignWriter {
       Fail("an xlsx sheet holds at most " + std::to_string(MaxDesigns) + " designs");
     }
     const char* cell = design.formatted.c_str();
-    for (lxw_col_t column = 0; column < DesignColumnCount; ++column) {
+    for (lxw_col_t column = 0; column < titles_.size(); ++column) {
       const std::string_view value(cell);
       double number = 0;
       if (KindOf(static_cast<DesignColumn>(column)) == ColumnKind::Number &&
@@ -165,6 +168,7 @@ class XlsxWriter final : public DesignWriter {
   }
 
   std::string name_;
+  std::span<const std::string_view> titles_;
   lxw_workbook* workbook_ = nullptr;
   lxw_worksheet* sheet_ = nullptr;
   lxw_row_t row_number_ = 0;

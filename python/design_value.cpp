@@ -2,6 +2,7 @@
 
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -14,12 +15,20 @@ namespace py = pybind11;
 
 namespace loopwright::python {
 
+DesignValue::DesignValue(DesignOutcome& outcome, bool with_specificity)
+    : DesignValue(std::move(outcome.name), outcome.design, std::move(outcome.cross_reactivity),
+                  with_specificity, outcome.structures, outcome.structure_warnings) {}
+
 DesignValue::DesignValue(std::string name, const DesignResult& design,
-                         std::vector<CrossReactivity> cross_reactivity, bool with_specificity)
+                         std::vector<CrossReactivity> cross_reactivity, bool with_specificity,
+                         const std::optional<thermo::AssayStructures>& structures,
+                         std::vector<std::string_view> warnings)
     : name_(std::move(name)),
       search_(design.search),
       cross_reactivity_(std::move(cross_reactivity)),
-      with_specificity_(with_specificity) {
+      with_specificity_(with_specificity),
+      structures_(structures),
+      warnings_(std::move(warnings)) {
   std::size_t size = 0;
   for (const auto field : TextFields) size += (design.*field).size();
   texts_.reserve(size);
@@ -40,6 +49,8 @@ void DesignValue::CopyTo(DesignOutcome& outcome) const {
   outcome.design.search = search_;
   outcome.specificity_checked = with_specificity_;
   outcome.cross_reactivity = cross_reactivity_;
+  outcome.structures = structures_;
+  outcome.structure_warnings = warnings_;
 }
 
 const DesignOutcome& DesignValue::Rendered() const {
@@ -55,7 +66,8 @@ const DesignOutcome& DesignValue::Rendered() const {
 bool operator==(const DesignValue& a, const DesignValue& b) {
   return a.name_ == b.name_ && a.texts_ == b.texts_ && a.ends_ == b.ends_ &&
          a.search_ == b.search_ && a.with_specificity_ == b.with_specificity_ &&
-         a.cross_reactivity_ == b.cross_reactivity_;
+         a.cross_reactivity_ == b.cross_reactivity_ && a.structures_ == b.structures_ &&
+         a.warnings_ == b.warnings_;
 }
 
 namespace {
@@ -76,6 +88,21 @@ py::object Specificity(const DesignValue& design) {
   py::list hits;
   for (const CrossReactivity& hit : design.Specificity()) hits.append(py::cast(hit));
   return hits;
+}
+
+py::object Structures(const DesignValue& design) {
+  if (!design.Structures()) return py::none();
+  py::dict structures;
+  for (const thermo::StructureCheck& check : thermo::StructureChecks) {
+    structures[py::str(check.name.data(), check.name.size())] =
+        py::cast((*design.Structures()).*check.member);
+  }
+  return structures;
+}
+
+py::object Warnings(const DesignValue& design) {
+  if (!design.Structures()) return py::none();
+  return py::tuple(py::cast(design.Warnings()));
 }
 
 py::list Spans(const DesignValue& design) {
@@ -130,8 +157,45 @@ std::size_t Hash(const DesignValue& design) {
          std::hash<TextView>()(FieldOf(design, &DesignResult::mirna));
 }
 
-/// What a pickled design keeps: its name, its microRNA and its cross-reactivity, if checked.
-/// The oligos are designed anew when it is read back.
+/// A design's structures as its pickled state keeps them: (tm, dg, three_prime) of each check
+/// in the order of StructureChecks, and the names of those that warn; None when not checked.
+py::object PickledStructures(const DesignValue& design) {
+  if (!design.Structures()) return py::none();
+  py::list checks;
+  for (const thermo::StructureCheck& check : thermo::StructureChecks) {
+    const thermo::Structure& structure = (*design.Structures()).*check.member;
+    checks.append(py::make_tuple(structure.tm, structure.dg, structure.three_prime));
+  }
+  return py::make_tuple(py::tuple(checks), py::tuple(py::cast(design.Warnings())));
+}
+
+void ReadPickledStructures(const py::handle& state,
+                           std::optional<thermo::AssayStructures>& structures,
+                           std::vector<std::string_view>& warnings) {
+  if (state.is_none()) return;
+  const auto [checks, names] = state.cast<
+      std::tuple<std::vector<std::tuple<double, double, bool>>, std::vector<std::string>>>();
+  if (checks.size() != std::size(thermo::StructureChecks)) {
+    throw py::value_error("not the state of a pickled Design");
+  }
+  thermo::AssayStructures& read = structures.emplace();
+  for (std::size_t i = 0; i < checks.size(); ++i) {
+    const auto [tm, dg, three_prime] = checks[i];
+    read.*thermo::StructureChecks[i].member = {tm, dg, three_prime};
+  }
+  for (const std::string& name : names) {
+    const auto check =
+        std::find_if(std::begin(thermo::StructureChecks), std::end(thermo::StructureChecks),
+                     [&](const thermo::StructureCheck& c) { return c.name == name; });
+    if (check == std::end(thermo::StructureChecks)) {
+      throw py::value_error("not the state of a pickled Design");
+    }
+    warnings.push_back(check->name);
+  }
+}
+
+/// What a pickled design keeps: its name, its microRNA, its cross-reactivity and its
+/// structures, those two when checked. The oligos are designed anew when it is read back.
 py::tuple PickledState(const DesignValue& design) {
   py::object specificity = py::none();
   if (design.HasSpecificity()) {
@@ -142,12 +206,15 @@ py::tuple PickledState(const DesignValue& design) {
     }
     specificity = std::move(hits);
   }
-  return py::make_tuple(design.Name(), ToPython(FieldOf(design, &DesignResult::mirna)),
-                        specificity);
+  return py::make_tuple(design.Name(), ToPython(FieldOf(design, &DesignResult::mirna)), specificity,
+                        PickledStructures(design));
 }
 
 DesignValue FromPickledState(const py::tuple& state) {
-  if (state.size() != 3) throw py::value_error("not the state of a pickled Design");
+  // A state of three items carries no structures.
+  if (state.size() != 3 && state.size() != 4) {
+    throw py::value_error("not the state of a pickled Design");
+  }
   Text mirna;
   ToText(state[1].cast<std::string>(), mirna);
   thread_local DesignWorkspace workspace;
@@ -167,8 +234,11 @@ DesignValue FromPickledState(const py::tuple& state) {
       hit.length_difference = length_difference;
     }
   }
+  std::optional<thermo::AssayStructures> structures;
+  std::vector<std::string_view> warnings;
+  if (state.size() == 4) ReadPickledStructures(state[3], structures, warnings);
   return DesignValue(state[0].cast<std::string>(), design, std::move(cross_reactivity),
-                     with_specificity);
+                     with_specificity, structures, std::move(warnings));
 }
 
 /// Equality with designs of the same class; anything else is left to the other operand.
@@ -241,6 +311,31 @@ void BindDesign(py::module_& module) {
                ", length_difference=" + std::to_string(hit.length_difference) + ")";
       });
 
+  py::class_<thermo::Structure>(module, "Structure",
+                                "A hairpin or primer dimer as Primer3 reports it.")
+      .def_readonly("tm", &thermo::Structure::tm)
+      .def_readonly("dg", &thermo::Structure::dg)
+      .def_readonly("three_prime", &thermo::Structure::three_prime)
+      .def("__eq__", &Equal<thermo::Structure>)
+      .def("__hash__",
+           [](const thermo::Structure& structure) {
+             return py::hash(py::make_tuple(structure.tm, structure.dg, structure.three_prime));
+           })
+      .def("__repr__",
+           [](const thermo::Structure& structure) {
+             return "Structure(tm=" + std::string(py::repr(py::float_(structure.tm))) +
+                    ", dg=" + std::string(py::repr(py::float_(structure.dg))) +
+                    ", three_prime=" + (structure.three_prime ? "True" : "False") + ")";
+           })
+      .def(py::pickle(
+          [](const thermo::Structure& structure) {
+            return py::make_tuple(structure.tm, structure.dg, structure.three_prime);
+          },
+          [](const py::tuple& state) {
+            const auto [tm, dg, three_prime] = state.cast<std::tuple<double, double, bool>>();
+            return thermo::Structure{tm, dg, three_prime};
+          }));
+
   py::class_<DesignValue>(module, "Design", "The oligos of one microRNA's assay.")
       .def_property_readonly("name",
                              [](const DesignValue& design) { return NameOrNone(design.Name()); })
@@ -263,6 +358,8 @@ void BindDesign(py::module_& module) {
       .def_property_readonly("spans", &Spans)
       .def_property_readonly("cells", &Cells)
       .def_property_readonly("specificity", &Specificity)
+      .def_property_readonly("structures", &Structures)
+      .def_property_readonly("warnings", &Warnings)
       .def("to_dict", &ToDict)
       .def("__eq__", &Equal<DesignValue>)
       .def("__hash__", &Hash)

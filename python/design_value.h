@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "batch/record_design.h"
@@ -31,8 +33,14 @@ class DesignValue {
                                                        &DesignResult::reverse_tm};
   static constexpr std::size_t TextFieldCount = std::size(TextFields);
 
+  /// The design of an outcome, whose cross-reactivity was checked when `with_specificity`.
+  /// The outcome's texts and its structure checks are copied; its list of cross-reactive
+  /// microRNAs is taken.
+  DesignValue(DesignOutcome& outcome, bool with_specificity);
   DesignValue(std::string name, const DesignResult& design,
-              std::vector<CrossReactivity> cross_reactivity, bool with_specificity);
+              std::vector<CrossReactivity> cross_reactivity, bool with_specificity,
+              const std::optional<thermo::AssayStructures>& structures = std::nullopt,
+              std::vector<std::string_view> warnings = {});
 
   const std::string& Name() const { return name_; }
   /// One of the design's texts: TextFields[field].
@@ -41,6 +49,10 @@ class DesignValue {
   /// Whether the cross-reactivity check was run.
   bool HasSpecificity() const { return with_specificity_; }
   const std::vector<CrossReactivity>& Specificity() const { return cross_reactivity_; }
+  /// The structure checks, when they were asked for.
+  const std::optional<thermo::AssayStructures>& Structures() const { return structures_; }
+  /// The names of the checks that warn, in the order of StructureChecks.
+  const std::vector<std::string_view>& Warnings() const { return warnings_; }
   /// Writes the design into an outcome, as the output formats read it; its report is not
   /// rendered. The outcome's storage is reused.
   void CopyTo(DesignOutcome& outcome) const;
@@ -56,6 +68,8 @@ class DesignValue {
   ForwardSearch search_;
   std::vector<CrossReactivity> cross_reactivity_;
   bool with_specificity_;
+  std::optional<thermo::AssayStructures> structures_;
+  std::vector<std::string_view> warnings_;
   mutable std::unique_ptr<const DesignOutcome> rendered_;
 };
 
@@ -67,7 +81,7 @@ constexpr std::size_t TextFieldIndex(Text DesignResult::*field) {
   throw "not a text field of DesignValue";
 }
 
-/// Design, ForwardSearch, ForwardSearchOutcome and CrossReactivity.
+/// Design, ForwardSearch, ForwardSearchOutcome, CrossReactivity and Structure.
 void BindDesign(pybind11::module_& module);
 
 }  // namespace loopwright::python

@@ -63,22 +63,31 @@ py::object CellValue(DesignColumn column, const std::string& text) {
     }
     case DesignColumn::ForwardTm:
     case DesignColumn::ReverseTm: return py::float_(ReadTm(FromUtf8(text)));
-    default: return ToPython(text);
+    default:
+      if (KindOf(column) != ColumnKind::Number) return ToPython(text);
+      // A structure's Tm; None for a design whose structures were not checked.
+      if (text.empty()) return py::none();
+      double value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      return py::float_(value);
   }
 }
 
-/// The command line's design table of the designs, column by column: {title: values}.
+/// The command line's design table of the designs, column by column: {title: values}, with
+/// the structure columns when any design's structures were checked.
 py::dict TableColumns(const py::iterable& designs) {
   std::array<py::list, DesignColumnCount> columns;
   DesignTableRow row;
   DesignOutcome outcome;
   std::size_t index = 0;
+  bool structures = false;
   for (const py::handle item : designs) {
     if (!py::isinstance<DesignValue>(item)) {
       throw py::type_error("item " + std::to_string(index) +
                            " is not a loopwright.Design: " + std::string(py::repr(item)));
     }
     item.cast<const DesignValue&>().CopyTo(outcome);
+    structures = structures || outcome.structures.has_value();
     FillDesignTableRow(outcome, row);
     for (std::size_t c = 0; c < DesignColumnCount; ++c) {
       columns[c].append(CellValue(static_cast<DesignColumn>(c), row[c]));
@@ -86,9 +95,9 @@ py::dict TableColumns(const py::iterable& designs) {
     ++index;
   }
   py::dict table;
-  for (std::size_t c = 0; c < DesignColumnCount; ++c) {
-    table[py::str(std::string(DesignTableHeader()[c]))] = columns[c];
-  }
+  const std::span<const std::string_view> titles = DesignTableHeader(structures);
+  for (std::size_t c = 0; c < titles.size(); ++c)
+    table[py::str(std::string(titles[c]))] = columns[c];
   return table;
 }
 

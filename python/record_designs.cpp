@@ -10,6 +10,7 @@
 #include "batch/record_design.h"
 #include "python/design_value.h"
 #include "python/reference.h"
+#include "python/structure_checks.h"
 
 namespace py = pybind11;
 
@@ -50,8 +51,12 @@ RecordDesignSettings SettingsFor(const Reference* reference, std::string species
 }
 
 py::object DesignOne(std::string sequence, std::optional<std::string> name,
-                     const Reference* reference, std::string species) {
+                     const Reference* reference, std::string species,
+                     const StructureArguments& structure_arguments) {
   RecordDesignSettings settings = SettingsFor(reference, std::move(species));
+  const std::shared_ptr<const DesignStructureChecker> checker =
+      StructureCheckerFor(structure_arguments);
+  settings.structures = checker.get();
   if (reference == nullptr && LooksLikeMirnaName(sequence)) settings.names = DefaultNames();
   const SequenceRecord record{name.value_or(std::string()), {}, std::move(sequence)};
   // Kept from call to call, so that designing reuses its storage as a batch's outcomes do.
@@ -63,16 +68,16 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
     DesignRecord(record, settings, outcome);
   }
   if (!outcome.error.empty()) Raise(ErrorOf(outcome, outcome.error));
-  return py::cast(DesignValue(std::move(outcome.name), outcome.design,
-                              std::move(outcome.cross_reactivity), reference != nullptr));
+  return py::cast(DesignValue(outcome, reference != nullptr));
 }
 
 /// Designs design_many's records chunk by chunk: reads a chunk's records, designs them on
 /// all cores with the interpreter lock released, and gives back each one's design or error.
 class Batch {
  public:
-  Batch(const py::object& reference, std::string species, std::optional<long> threads)
-      : reference_(reference) {
+  Batch(const py::object& reference, std::string species, std::optional<long> threads,
+        const StructureArguments& structure_arguments)
+      : reference_(reference), checker_(StructureCheckerFor(structure_arguments)) {
     if (!reference.is_none() && !py::isinstance<Reference>(reference)) {
       throw py::type_error("reference must be a loopwright.Reference or None, not " +
                            std::string(py::repr(reference)));
@@ -81,6 +86,7 @@ class Batch {
     settings_ = SettingsFor(reference.is_none() ? nullptr : &reference.cast<const Reference&>(),
                             std::move(species));
     if (threads) settings_.threads = static_cast<unsigned>(*threads);
+    settings_.structures = checker_.get();
   }
 
   /// The designs of a chunk whose first record has the given index, in input order: a Design
@@ -103,9 +109,7 @@ class Batch {
     for (std::size_t i = 0; i < records_.size(); ++i) {
       DesignOutcome& outcome = outcomes_[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(DesignValue(std::move(outcome.name), outcome.design,
-                                          std::move(outcome.cross_reactivity),
-                                          settings_.specificity != nullptr));
+        results[i] = py::cast(DesignValue(outcome, settings_.specificity != nullptr));
         continue;
       }
       ++failed;
@@ -151,6 +155,7 @@ class Batch {
   }
 
   py::object reference_;  ///< kept alive while its set is in use
+  std::shared_ptr<const DesignStructureChecker> checker_;
   RecordDesignSettings settings_;
   std::vector<SequenceRecord> records_;
   std::vector<DesignOutcome> outcomes_;
@@ -163,13 +168,38 @@ py::object RunTimeErrorOf(const RunTimeError& error, const std::string& message)
 }
 
 void BindRecordDesigns(py::module_& module) {
-  module.def("design", &DesignOne, py::arg("sequence"), py::pos_only(), py::kw_only(),
-             py::arg("name") = py::none(), py::arg("reference") = py::none(),
-             py::arg("species") = "hsa", "Designs the assay of one microRNA.");
+  module.def(
+      "design",
+      [](std::string sequence, std::optional<std::string> name, const Reference* reference,
+         std::string species, bool structures, std::optional<double> monovalent,
+         std::optional<double> divalent, std::optional<double> dntp, std::optional<double> oligo_nm,
+         std::optional<double> structure_temperature, std::optional<double> structure_warning) {
+        return DesignOne(std::move(sequence), std::move(name), reference, std::move(species),
+                         {structures, monovalent, divalent, dntp, oligo_nm, structure_temperature,
+                          structure_warning});
+      },
+      py::arg("sequence"), py::pos_only(), py::kw_only(), py::arg("name") = py::none(),
+      py::arg("reference") = py::none(), py::arg("species") = "hsa", py::arg("structures") = false,
+      py::arg("monovalent") = py::none(), py::arg("divalent") = py::none(),
+      py::arg("dntp") = py::none(), py::arg("oligo_nm") = py::none(),
+      py::arg("structure_temperature") = py::none(), py::arg("structure_warning") = py::none(),
+      "Designs the assay of one microRNA.");
 
   py::class_<Batch>(module, "Batch")
-      .def(py::init<const py::object&, std::string, std::optional<long>>(), py::arg("reference"),
-           py::arg("species"), py::arg("threads"))
+      .def(
+          py::init([](const py::object& reference, std::string species, std::optional<long> threads,
+                      bool structures, std::optional<double> monovalent,
+                      std::optional<double> divalent, std::optional<double> dntp,
+                      std::optional<double> oligo_nm, std::optional<double> structure_temperature,
+                      std::optional<double> structure_warning) {
+            return std::make_unique<Batch>(
+                reference, std::move(species), threads,
+                StructureArguments{structures, monovalent, divalent, dntp, oligo_nm,
+                                   structure_temperature, structure_warning});
+          }),
+          py::arg("reference"), py::arg("species"), py::arg("threads"), py::arg("structures"),
+          py::arg("monovalent"), py::arg("divalent"), py::arg("dntp"), py::arg("oligo_nm"),
+          py::arg("structure_temperature"), py::arg("structure_warning"))
       .def("design", &Batch::Design, py::arg("chunk"), py::arg("first_index"));
 }
 

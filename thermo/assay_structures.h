@@ -22,6 +22,8 @@ struct AssayStructures {
   Structure pair_end;          ///< pairEnd: forward with reverse, a 3' end paired
   Structure forward_rt_end;    ///< forwardRtEnd: the forward 3' end on the RT primer
   Structure rt_self_end;       ///< rtSelfEnd: two RT primers, a 3' end paired
+
+  friend bool operator==(const AssayStructures&, const AssayStructures&) = default;
 };
 
 /// The kinds of check: hairpins and "any" duplexes warn only when they pair a 3' end.

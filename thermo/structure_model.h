@@ -19,6 +19,8 @@ struct Structure {
   double tm = 0;             ///< °C; 0 when nothing forms or the Tm is below zero
   double dg = 0;             ///< kcal/mol at the structure temperature
   bool three_prime = false;  ///< one of the oligo's three 3'-terminal bases is paired
+
+  friend bool operator==(const Structure&, const Structure&) = default;
 };
 
 /// A duplex of two oligos, with each oligo's own 3'-end flag.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -16,7 +17,7 @@ namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& file, const std::string& reason) {
   throw std::runtime_error("cannot read the thermodynamic parameters " + file.string() + ": " +
-                           reason + " (Debian's primer3 package provides them)");
+                           reason);
 }
 
 std::string ReadFile(const std::filesystem::path& file) {
@@ -103,9 +104,8 @@ void ReadLoops(const std::filesystem::path& folder, ThermoParameters& parameters
   }
 }
 
-}  // namespace
-
-ThermoParameters ThermoParameters::Load(const std::filesystem::path& folder) {
+/// Reads the tables, with where they come from added to an error.
+ThermoParameters LoadTables(const std::filesystem::path& folder, std::string_view origin) try {
   ThermoParameters parameters;
   ReadTable(folder, "stack.dh", "stack.ds", parameters.stack);
   ReadTable(folder, "stackmm.dh", "stackmm.ds", parameters.stack_mismatch);
@@ -117,6 +117,22 @@ ThermoParameters ThermoParameters::Load(const std::filesystem::path& folder) {
   ReadSpecialLoops(folder, "triloop", 5, parameters.triloop);
   ReadSpecialLoops(folder, "tetraloop", 6, parameters.tetraloop);
   return parameters;
+} catch (const std::runtime_error& error) {
+  throw std::runtime_error(std::string(error.what()) + " (" + std::string(origin) + ")");
+}
+
+}  // namespace
+
+ThermoParameters ThermoParameters::Load(const std::filesystem::path& folder) {
+  return LoadTables(folder, "Debian's primer3 package provides them");
+}
+
+ThermoParameters ThermoParameters::Load() {
+  const char* named = std::getenv(ParameterFolderVariable);
+  if (named == nullptr || *named == '\0') return Load(InstalledParameterFolder);
+  return LoadTables(named, std::string("the folder ") + ParameterFolderVariable +
+                               " names; Debian's primer3 package provides them in " +
+                               InstalledParameterFolder);
 }
 
 }  // namespace loopwright::thermo

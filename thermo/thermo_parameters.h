@@ -12,6 +12,11 @@ struct Energy {
   double entropy = 0;
 };
 
+/// Where Debian's primer3 package installs Primer3's parameter tables.
+inline constexpr char InstalledParameterFolder[] = "/etc/primer3_config";
+/// The environment variable that names another folder of the tables.
+inline constexpr char ParameterFolderVariable[] = "LOOPWRIGHT_PRIMER3_CONFIG";
+
 /// A base as an index: A 0, C 1, G 2, T 3.
 using Base = int;
 
@@ -20,7 +25,10 @@ using Base = int;
 struct ThermoParameters {
   /// Reads the tables from a folder of Primer3's parameter files (stack.ds, loops.dh, ...).
   /// Throws std::runtime_error naming the file that cannot be read and why.
-  static ThermoParameters Load(const std::filesystem::path& folder = "/etc/primer3_config");
+  static ThermoParameters Load(const std::filesystem::path& folder);
+  /// Reads the tables from the folder LOOPWRIGHT_PRIMER3_CONFIG names, else from the
+  /// installed one; an error says when the variable named the folder.
+  static ThermoParameters Load();
 
   static constexpr int Index(Base a, Base b, Base c, Base d) {
     return ((a * 4 + b) * 4 + c) * 4 + d;

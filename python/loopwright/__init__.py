@@ -18,6 +18,7 @@ from ._engine import (
     ForwardSearchOutcome,
     Reference,
     ReferenceEntry,
+    Structure,
     __version__,
     calc_tm,
     design,
@@ -29,7 +30,7 @@ if TYPE_CHECKING:
 
 # Shown and pickled under the package's name, where users find them.
 for _public in (CrossReactivity, Design, DesignError, ForwardSearch, ForwardSearchOutcome,
-                Reference, ReferenceEntry, RunTimeError):
+                Reference, ReferenceEntry, RunTimeError, Structure):
     _public.__module__ = __name__
 
 __all__ = [
@@ -41,6 +42,7 @@ __all__ = [
     "Reference",
     "ReferenceEntry",
     "RunTimeError",
+    "Structure",
     "__version__",
     "calc_tm",
     "design",
@@ -64,12 +66,20 @@ def design_many(
     threads: int | None = None,
     progress: bool | Progress = False,
     errors: str = "raise",
+    structures: bool = False,
+    monovalent: float | None = None,
+    divalent: float | None = None,
+    dntp: float | None = None,
+    oligo_nm: float | None = None,
+    structure_temperature: float | None = None,
+    structure_warning: float | None = None,
 ) -> Iterator[Design | DesignError]:
     if errors not in _ERROR_MODES:
         raise ValueError(f"errors must be one of {', '.join(map(repr, _ERROR_MODES))}, not {errors!r}")
     if not isinstance(progress, bool) and not callable(progress):
         raise TypeError(f"progress must be True, False or a callable, not {progress!r}")
-    batch = _engine.Batch(reference, species, threads)
+    batch = _engine.Batch(reference, species, threads, structures, monovalent, divalent, dntp,
+                          oligo_nm, structure_temperature, structure_warning)
     total = len(sequences) if isinstance(sequences, Sized) else None
     report = _ProgressLine() if progress is True else progress or None
     return _stream(iter(sequences), batch, errors, report, total)

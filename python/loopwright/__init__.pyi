@@ -7,6 +7,8 @@ The engine is the one the window and loopwright-cli run, not a second implementa
     d.forward_primer, d.forward_tm                    # 'GCGCGTAGCTTATCAGACTGA', '58.5'
     designs = loopwright.design_many(seqs)            # all cores, GIL released, input order kept
     df = loopwright.to_dataframe(designs)             # pandas, the command line's table columns
+    d = loopwright.design(seq, structures=True)       # hairpins and dimers as Primer3 computes them
+    d.structures["forwardHairpin"].tm, d.warnings     # 61.279..., ('rtSelfEnd',)
     loopwright.calc_tm("GCGCGTAGCTTATCAGACTGA")       # '58.5', the engine's Tm text
 """
 from collections.abc import Callable, Iterable, Iterator
@@ -119,6 +121,21 @@ class CrossReactivity:
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
 
+class Structure:
+    """A hairpin or primer dimer of a design as Primer3 reports it (its *_TH values)."""
+
+    @property
+    def tm(self) -> float:
+        """°C, unrounded; 0 when nothing forms or the Tm is below zero."""
+    @property
+    def dg(self) -> float:
+        """ΔH − TΔS of the structure at the structure temperature, kcal/mol."""
+    @property
+    def three_prime(self) -> bool:
+        """Whether one of the primer's three 3'-terminal nucleotides is paired."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
+
 class Design:
     """The oligos of one microRNA's stem-loop RT-qPCR assay: an immutable value, equal to
     another design of the same record. Sequences are 5' to 3'; the microRNA in RNA letters,
@@ -175,10 +192,25 @@ class Design:
     def specificity(self) -> list[CrossReactivity] | None:
         """The cross-reactive microRNAs of the design's species in reference order, when it
         was designed with a reference set; None otherwise."""
+    @property
+    def structures(self) -> dict[str, Structure] | None:
+        """The structure checks, when the design was made with structures=True; None
+        otherwise. Keyed, in this order, by forwardHairpin and reverseHairpin (a primer folded
+        on itself), forwardSelfAny and reverseSelfAny (two copies, any duplex),
+        forwardSelfEnd and reverseSelfEnd (two copies, a 3' end paired), pairAny and pairEnd
+        (forward with reverse), forwardRtEnd (the forward primer's 3' end on the RT primer)
+        and rtSelfEnd (two RT primers, a 3' end paired)."""
+    @property
+    def warnings(self) -> tuple[str, ...] | None:
+        """The names of the checks that warn, in the order of structures: a Tm at or above
+        the warning line, and for hairpins and "any" duplexes a paired 3' end too; None when
+        the structures were not checked."""
     def to_dict(self) -> dict[str, Any]:
         """The design as loopwright-cli -f json writes it: name (when there is one), mirna,
         rtPrimer, pcrTemplate, templateComplement, forwardPrimer, forwardTm, reversePrimer,
-        reverseTm, report, spans, cells and, when checked, specificity."""
+        reverseTm, report, spans, cells, when checked specificity and flags, and when checked
+        structures ({check: {"tm", "dG", "threePrime"}}, values rounded to 0.01) and
+        warnings."""
     def __eq__(self, other: object) -> bool: ...
     def __hash__(self) -> int: ...
 
@@ -232,6 +264,13 @@ def design(
     name: str | None = None,
     reference: Reference | None = None,
     species: str = "hsa",
+    structures: bool = False,
+    monovalent: float | None = None,
+    divalent: float | None = None,
+    dntp: float | None = None,
+    oligo_nm: float | None = None,
+    structure_temperature: float | None = None,
+    structure_warning: float | None = None,
 ) -> Design:
     """Designs the assay of one microRNA.
 
@@ -242,11 +281,20 @@ def design(
     reference: names are looked up in it, and the design's cross-reactivity is checked
     against it (Design.specificity).
     species: the species whose microRNAs an unnamed design is checked against.
+    structures: checks the design's hairpins and primer dimers as Primer3 does
+    (Design.structures, Design.warnings), reading Primer3's parameter tables from the folder
+    the environment's LOOPWRIGHT_PRIMER3_CONFIG names, else /etc/primer3_config.
+    monovalent, divalent, dntp (mM), oligo_nm (nM), structure_temperature (°C): the reaction
+    the structures are judged in; None for primer3_core's defaults 50, 1.5, 0.6, 50 and 37.
+    structure_warning: the Tm (°C) from which a check warns; None for 47. These need
+    structures=True.
 
     Raises ValueError for a refused input, with the position and the character ("invalid
     character 'X' at position 5"), fewer than 6 letters or an unknown name (with the nearest
-    names); RunTimeError for the engine's run-time errors (number 6 "Overflow" from 32,723
-    letters on)."""
+    names), a forward primer longer than 60 letters with structures=True, or a structure
+    option that cannot be used (a negative concentration, a temperature outside 0-100 °C);
+    RunTimeError for the engine's run-time errors (number 6 "Overflow" from 32,723 letters
+    on); OSError when Primer3's parameter tables cannot be read."""
 
 def design_many(
     sequences: Iterable[Record],
@@ -256,6 +304,13 @@ def design_many(
     threads: int | None = None,
     progress: bool | Progress = False,
     errors: Literal["raise", "skip", "collect"] = "raise",
+    structures: bool = False,
+    monovalent: float | None = None,
+    divalent: float | None = None,
+    dntp: float | None = None,
+    oligo_nm: float | None = None,
+    structure_temperature: float | None = None,
+    structure_warning: float | None = None,
 ) -> Iterator[Design | DesignError]:
     """Designs many records on all cores, yielding their designs in input order.
 
@@ -270,14 +325,19 @@ def design_many(
     errors: what a record that cannot be designed does. "raise" (after the designs before it)
     raises its ValueError or RunTimeError, whose message begins with "record INDEX" and whose
     `index` attribute is that index; "skip" leaves it out; "collect" yields a DesignError in
-    its place. A record that is neither a str nor a (name, sequence) pair raises TypeError."""
+    its place. A record that is neither a str nor a (name, sequence) pair raises TypeError.
+    structures and its conditions: as design() takes them, checked on the designing threads;
+    a condition that cannot be used or missing parameter tables raise at once."""
 
 def to_dataframe(designs: Iterable[Design]) -> pandas.DataFrame:
     """A pandas DataFrame of the designs with the command line's table columns, one row per
     design: name, microRNA, length, RT primer, forward primer, forward Tm, forward length,
-    reverse primer, reverse Tm, PCR template, forward search, cross-reactivity. Lengths are
-    integers and Tms floats; written with to_csv(sep="\\t", index=False) it reads as
-    loopwright-cli -f tsv writes the same designs."""
+    reverse primer, reverse Tm, PCR template, forward search, cross-reactivity, and when any
+    design's structures were checked one Tm column per check ("forwardHairpin Tm", ...) and
+    warnings (NaN and "" for a design without them). Lengths are integers and Tms floats;
+    written with to_csv(sep="\\t", index=False) it reads as loopwright-cli -f tsv writes the
+    same designs (with --structures, as the same values: the command line writes their
+    hundredths, 61.30, where to_csv writes 61.3)."""
 
 def calc_tm(sequence: str, /) -> str:
     """The engine's nearest-neighbour Tm of a DNA sequence paired with its complement, as the

@@ -635,5 +635,281 @@ TEST(CliProgram, TheProgressLineIsClearedBeforeRowsAndMessages) {
             std::string::npos);
 }
 
+/// The worked example's structure checks as Primer3 2.6.1 gives them at primer3_core's
+/// defaults: primer3_core's check_primers for the primers' own and pair checks, ntthal -a END1
+/// -dv 1.5 -n 0.6 for those with the RT primer (its Tm of -4.07 °C for forwardRtEnd printed as
+/// 0, as primer3_core prints such a Tm).
+constexpr std::pair<const char*, double> WorkedStructureTms[] = {{"forwardHairpin", 61.28},
+                                                                 {"reverseHairpin", 0},
+                                                                 {"forwardSelfAny", 7.80},
+                                                                 {"reverseSelfAny", 0},
+                                                                 {"forwardSelfEnd", 7.80},
+                                                                 {"reverseSelfEnd", 0},
+                                                                 {"pairAny", 0},
+                                                                 {"pairEnd", 0},
+                                                                 {"forwardRtEnd", 0},
+                                                                 {"rtSelfEnd", 47.49}};
+
+std::vector<nlohmann::ordered_json> JsonLines(const std::string& text) {
+  std::istringstream lines(text);
+  std::vector<nlohmann::ordered_json> designs;
+  for (std::string line; std::getline(lines, line);) {
+    designs.push_back(nlohmann::ordered_json::parse(line));
+  }
+  return designs;
+}
+
+/// A structure value as the tables and the report print it.
+std::string TwoDecimals(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+/// The fields of a table line, an empty last one included.
+std::vector<std::string> Fields(const std::string& line, char separator) {
+  std::vector<std::string> fields(1);
+  for (char c : line) {
+    if (c == separator) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+/// The names of a JSON list, joined.
+std::string Joined(const nlohmann::ordered_json& names, const std::string& separator) {
+  std::string joined;
+  for (const auto& name : names) {
+    if (!joined.empty()) joined += separator;
+    joined += name.get<std::string>();
+  }
+  return joined;
+}
+
+/// The lines of a text whose lines end with LF or CR LF.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(CliProgram, StructuresInJsonAreThoseOfPrimer3AndChangeNothingElse) {
+  const std::string mirna = ToUtf8(test::WorkedMirna);
+  const CliRun run = RunCli({"--structures", "-f", "json", mirna});
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::ordered_json design = nlohmann::ordered_json::parse(run.out);
+
+  const auto& structures = design["structures"];
+  ASSERT_EQ(structures.size(), std::size(WorkedStructureTms));
+  std::size_t i = 0;
+  for (const auto& [name, tm] : WorkedStructureTms) {
+    const auto& check = std::next(structures.begin(), static_cast<long>(i++));
+    EXPECT_EQ(check.key(), name);
+    EXPECT_NEAR(check.value()["tm"].get<double>(), tm, 1e-9) << name;
+    EXPECT_EQ(check.value().size(), 3u);
+  }
+  // ntthal: dG = -1139.8 cal/mol, the 3' end free; so the 61.3 °C hairpin does not warn,
+  // while the RT primers' 3'-end dimer (dG = -19409.7) does, by its Tm alone.
+  EXPECT_EQ(structures["forwardHairpin"],
+            nlohmann::ordered_json({{"tm", 61.28}, {"dG", -1.14}, {"threePrime", false}}));
+  EXPECT_EQ(structures["rtSelfEnd"]["dG"], -19.41);
+  EXPECT_EQ(design["warnings"], nlohmann::ordered_json::array({"rtSelfEnd"}));
+
+  // The structures come last; everything before them is as without --structures.
+  std::vector<std::string> keys;
+  for (const auto& item : design.items()) keys.push_back(item.key());
+  EXPECT_EQ(std::vector<std::string>(keys.end() - 2, keys.end()),
+            (std::vector<std::string>{"structures", "warnings"}));
+  design.erase("structures");
+  design.erase("warnings");
+  EXPECT_EQ(design, nlohmann::ordered_json::parse(RunCli({"-f", "json", mirna}).out));
+}
+
+TEST(CliProgram, StructuresAddATmColumnPerCheckAndTheWarningsToTables) {
+  const std::vector<std::string> mirnas = {ToUtf8(test::WorkedMirna), "UGAGGUAGUAGGUUGUAUAGUU",
+                                           "GCGCGCCGCGCGGUCGCA"};
+  const auto run = [&](std::vector<std::string> options) {
+    options.insert(options.end(), mirnas.begin(), mirnas.end());
+    return RunCli(options);
+  };
+  const auto designs = JsonLines(run({"--structures", "-f", "json"}).out);
+  ASSERT_EQ(designs.size(), mirnas.size());
+
+  std::vector<std::vector<std::string>> expected(1);
+  for (const auto& [name, tm] : WorkedStructureTms)
+    expected[0].push_back(name + std::string(" Tm"));
+  expected[0].push_back("warnings");
+  for (const auto& design : designs) {
+    std::vector<std::string>& row = expected.emplace_back();
+    for (const auto& item : design["structures"].items()) {
+      row.push_back(TwoDecimals(item.value()["tm"].get<double>()));
+    }
+    row.push_back(Joined(design["warnings"], ";"));
+  }
+  EXPECT_EQ(expected[1].back(), "rtSelfEnd");
+
+  for (const auto& [format, separator] : {std::pair{"tsv", '\t'}, std::pair{"csv", ','}}) {
+    const CliRun with = run({"--structures", "-f", format});
+    ASSERT_EQ(with.status, 0) << with.err;
+    const std::vector<std::string> lines = Lines(with.out);
+    const std::vector<std::string> plain_lines = Lines(run({"-f", format}).out);
+    ASSERT_EQ(lines.size(), expected.size()) << format;
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      // None of these fields holds a separator or a quote, so none is quoted.
+      const std::vector<std::string> fields = Fields(lines[row], separator);
+      const std::vector<std::string> plain_fields = Fields(plain_lines[row], separator);
+      ASSERT_EQ(plain_fields.size(), 12u) << format;
+      ASSERT_EQ(fields.size(), 23u) << format;
+      EXPECT_EQ(std::vector<std::string>(fields.begin(), fields.begin() + 12), plain_fields);
+      EXPECT_EQ(std::vector<std::string>(fields.begin() + 12, fields.end()), expected[row])
+          << format;
+    }
+  }
+}
+
+TEST(CliProgram, StructuresFollowEachReportInABlockOfTheirOwn) {
+  const std::vector<std::string> mirnas = {ToUtf8(test::WorkedMirna), "UGAGGUAGUAGGUUGUAUAGUU"};
+  const auto designs = JsonLines(RunCli({"--structures", "-f", "json", mirnas[0], mirnas[1]}).out);
+  const CliRun run = RunCli({"--structures", mirnas[0], mirnas[1]});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  std::string expected;
+  for (std::size_t i = 0; i < mirnas.size(); ++i) {
+    if (i > 0) expected += "\r\n";
+    expected += EngineReport(FromUtf8(mirnas[i])) + "\r\nStructures (Tm; dG at 37 ℃):\r\n";
+    for (const auto& item : designs[i]["structures"].items()) {
+      char line[160];
+      std::snprintf(line, sizeof line, "  %-14s  Tm %6s ℃  dG %6s kcal/mol  3' end %s\r\n",
+                    item.key().c_str(), TwoDecimals(item.value()["tm"]).c_str(),
+                    TwoDecimals(item.value()["dG"]).c_str(),
+                    item.value()["threePrime"].get<bool>() ? "paired" : "free");
+      expected += line;
+    }
+    const std::string warnings = Joined(designs[i]["warnings"], ", ");
+    expected += "Warnings (from Tm 47 ℃): " + (warnings.empty() ? "none" : warnings) + "\r\n";
+  }
+  EXPECT_EQ(run.out, expected);
+  EXPECT_NE(run.out.find("  forwardHairpin  Tm  61.28 ℃  dG  -1.14 kcal/mol  3' end free\r\n"),
+            std::string::npos);
+}
+
+TEST(CliProgram, ConditionsMoveTheStructuresAsInPrimer3) {
+  // Tms from ntthal with the same conditions (-mv, -dv, -n, -d, -t), and the warnings that
+  // follow: end dimers by their Tm, the hairpin (3' end free) never.
+  struct Case {
+    std::vector<std::string> options;
+    std::string check;
+    double tm;
+    double dg;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {{}, "rtSelfEnd", 47.49, -19.41, {"rtSelfEnd"}},
+      {{"--monovalent", "20"}, "rtSelfEnd", 46.58, -18.72, {}},
+      {{"--monovalent", "20"}, "forwardHairpin", 60.75, -1.12, {}},
+      {{"--monovalent", "20"}, "forwardSelfAny", 7.07, -5.23, {}},
+      {{"--divalent", "3", "--dntp", "0.8"}, "rtSelfEnd", 49.00, -20.54, {"rtSelfEnd"}},
+      {{"--dntp", "1.5"}, "rtSelfEnd", 42.20, -15.35, {}},
+      {{"--oligo-nm", "500"}, "rtSelfEnd", 49.38, -19.41, {"rtSelfEnd"}},
+      {{"--structure-temperature", "60"}, "forwardHairpin", 61.28, -0.06, {"rtSelfEnd"}},
+      {{"--structure-temperature", "20"}, "forwardHairpin", 61.28, -1.94, {"rtSelfEnd"}},
+      {{"--structure-warning", "7"},
+       "forwardSelfAny",
+       7.80,
+       -5.40,
+       {"forwardSelfAny", "forwardSelfEnd", "rtSelfEnd"}},
+      {{"--structure-warning", "47.5"}, "rtSelfEnd", 47.49, -19.41, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"--structures", "-f", "json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(ToUtf8(test::WorkedMirna));
+    const CliRun run = RunCli(arguments);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto design = nlohmann::json::parse(run.out);
+    const std::string what = c.options.empty() ? "defaults" : c.options[0];
+    EXPECT_NEAR(design["structures"][c.check]["tm"].get<double>(), c.tm, 1e-9) << what;
+    EXPECT_NEAR(design["structures"][c.check]["dG"].get<double>(), c.dg, 1e-9) << what;
+    EXPECT_EQ(design["warnings"].get<std::vector<std::string>>(), c.warnings) << what;
+  }
+}
+
+TEST(CliProgram, StructureOptionsAndTablesAreCheckedBeforeAnyWork) {
+  const TestFolder folder;
+  const std::string output = folder / "designs.tsv";
+  const std::string try_help = "Try 'loopwright-cli --help' for more information.\n";
+  struct Case {
+    std::vector<std::string> options;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--monovalent", "20"}, "loopwright-cli: --monovalent requires --structures\n" + try_help},
+      {{"--structures", "--monovalent", "-1"},
+       "loopwright-cli: --monovalent -1: a concentration cannot be negative\n"},
+      {{"--structures", "--dntp", "nan"}, "loopwright-cli: --dntp nan: not a finite number\n"},
+      {{"--structures", "--divalent", "inf"},
+       "loopwright-cli: --divalent inf: not a finite number\n"},
+      {{"--structures", "--oligo-nm", "0"},
+       "loopwright-cli: --oligo-nm 0: the oligos need a concentration above 0\n"},
+      {{"--structures", "--monovalent", "0", "--divalent", "0.6"},
+       "loopwright-cli: --monovalent 0 with --divalent 0.6 and --dntp 0.6: no free cations; give "
+       "monovalent cations, or more divalent cations than dNTPs\n"},
+      {{"--structures", "--structure-temperature", "100.5"},
+       "loopwright-cli: --structure-temperature 100.5: give a temperature from 0 to 100 °C\n"},
+      {{"--structures", "--structure-warning", "-3"},
+       "loopwright-cli: --structure-warning -3: give a temperature from 0 to 100 °C\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"-o", output, ToUtf8(test::WorkedMirna)});
+    const CliRun run = RunCli(arguments);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_EQ(run.err, c.error);
+    EXPECT_FALSE(fs::exists(output)) << c.error;
+  }
+  // At the limits the options are taken.
+  EXPECT_EQ(RunCli({"--structures", "--monovalent", "0", "--structure-temperature", "100",
+                    "--structure-warning", "0", ToUtf8(test::WorkedMirna)})
+                .status,
+            0);
+
+  // Missing tables are named once, with the system's reason, before the input is read.
+  const CliRun missing =
+      RunShell("LOOPWRIGHT_PRIMER3_CONFIG=/nonexistent/primer3 " +
+               CliCommand({"--structures", "-i", folder.Write("panel.fa", RandomFasta(3000)), "-o",
+                           output}));
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.err,
+            "loopwright-cli: --structures: cannot read the thermodynamic parameters "
+            "/nonexistent/primer3/stack.dh: No such file or directory (the folder "
+            "LOOPWRIGHT_PRIMER3_CONFIG names; Debian's primer3 package provides them in "
+            "/etc/primer3_config)\n");
+  EXPECT_FALSE(fs::exists(output));
+  // Without --structures the tables are not needed.
+  EXPECT_EQ(RunShell("LOOPWRIGHT_PRIMER3_CONFIG=/nonexistent/primer3 " +
+                     CliCommand({ToUtf8(test::WorkedMirna)}))
+                .status,
+            0);
+}
+
+TEST(CliProgram, AForwardPrimerTooLongForTheStructureChecksIsThatRecordsError) {
+  // Sixty A/U pairs keep the Tm search below 58 °C up to a primer of 74 letters.
+  std::string long_one;
+  for (int i = 0; i < 60; ++i) long_one += "AU";
+  const CliRun run = RunCli({"--structures", "-f", "json", long_one, ToUtf8(test::WorkedMirna)});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "loopwright-cli: argument 1: the forward primer has 74 letters; structures are "
+            "checked for primers of at most 60 (Primer3's limit)\n");
+  EXPECT_EQ(JsonLines(run.out).size(), 1u);
+}
+
 }  // namespace
 }  // namespace loopwright

@@ -43,7 +43,7 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
   outcome.cross_reactivity[1].kind = CrossReactivityKind::ThreePrimeVariant;
   outcome.cross_reactivity[1].length_difference = -2;
   FillDesignTableRow(outcome, row);
-  EXPECT_EQ(std::vector<std::string>(row.begin(), row.end()),
+  EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + PlainColumnCount),
             (std::vector<std::string>{
                 "hsa-miR-21-5p", "UAGCUUAUCAGACUGAUGUUGA", "22",
                 "GTCGTATCCAGTGCAGGGTCCGAGGTATTCGCACTGGATACGACTCAACA", "GCGCGTAGCTTATCAGACTGA",
@@ -51,6 +51,41 @@ TEST(DesignTable, RowsSayHowTheForwardPrimerWasFound) {
                 "TAGCTTATCAGACTGATGTTGAGTCGTATCCAGTGCGAATACCTCGGACCCTGCACTGGATACGAC",
                 "Tm below 58 up to the whole 16 nt; G/C tail GCGCG",
                 "a(1+2 unpaired, mismatch, wobbles at 4,17);b(0, 3' variant -2)"}));
+}
+
+TEST(DesignTable, StructureColumnsAreFilledOnlyForDesignsWithStructures) {
+  DesignWorkspace workspace;
+  DesignOutcome outcome;
+  outcome.design = DesignPrimers(workspace, u"UAGCUUAUCAGACUGAUGUUGA");
+  thermo::AssayStructures& structures = outcome.structures.emplace();
+  structures.forward_hairpin = {61.279, -1.1398, false};
+  structures.pair_end = {47.004, -0.004, true};
+  structures.rt_self_end = {0.0049, -19.41, true};
+  outcome.structure_warnings = {"pairEnd", "rtSelfEnd"};
+  DesignTableRow row;
+  FillDesignTableRow(outcome, row);
+  EXPECT_EQ(std::vector<std::string>(row.begin() + PlainColumnCount, row.end()),
+            (std::vector<std::string>{"61.28", "0.00", "0.00", "0.00", "0.00", "0.00", "0.00",
+                                      "47.00", "0.00", "0.00", "pairEnd;rtSelfEnd"}));
+
+  // A row reused for a design without structures keeps none of the last one's.
+  outcome.structures.reset();
+  outcome.structure_warnings.clear();
+  FillDesignTableRow(outcome, row);
+  EXPECT_EQ(std::vector<std::string>(row.begin() + PlainColumnCount, row.end()),
+            std::vector<std::string>(DesignColumnCount - PlainColumnCount));
+}
+
+TEST(DesignTable, StructureNumbersHaveTwoDecimalsAndNoNegativeZero) {
+  const std::pair<double, std::string> cases[] = {
+      {61.279, "61.28"},    {0, "0.00"},         {-0.004, "0.00"},  {-0.0051, "-0.01"},
+      {-19.4097, "-19.41"}, {100.125, "100.12"}, {-1e-300, "0.00"},
+  };
+  for (const auto& [value, text] : cases) {
+    std::string out = "x";
+    AppendStructureNumber(out, value);
+    EXPECT_EQ(out, "x" + text) << value;
+  }
 }
 
 TEST(DesignTable, LinesQuoteOrFlattenWhatWouldBreakTheirLayout) {

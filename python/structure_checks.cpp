@@ -1,0 +1,90 @@
+#include "python/structure_checks.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace py = pybind11;
+
+namespace loopwright::python {
+
+namespace {
+
+/// How many checkers of different options are kept.
+constexpr std::size_t KeptCheckers = 8;
+
+constexpr StructureOptionNames ArgumentNames = {
+    "monovalent", "divalent", "dntp", "oligo_nm", "structure_temperature", "structure_warning"};
+
+/// Primer3's tables, read on first need; a failure is raised again at the next need.
+const thermo::ThermoParameters& Parameters() {
+  static std::optional<thermo::ThermoParameters> parameters;
+  if (!parameters) {
+    try {
+      parameters = thermo::ThermoParameters::Load();
+    } catch (const std::runtime_error& error) {
+      PyErr_SetString(PyExc_OSError, error.what());
+      throw py::error_already_set();
+    }
+  }
+  return *parameters;
+}
+
+bool SameOptions(const StructureOptions& a, const StructureOptions& b) {
+  const thermo::StructureConditions& x = a.conditions;
+  const thermo::StructureConditions& y = b.conditions;
+  return x.monovalent_mm == y.monovalent_mm && x.divalent_mm == y.divalent_mm &&
+         x.dntp_mm == y.dntp_mm && x.oligo_nm == y.oligo_nm &&
+         x.structure_celsius == y.structure_celsius && a.warning_celsius == b.warning_celsius;
+}
+
+}  // namespace
+
+std::shared_ptr<const DesignStructureChecker> StructureCheckerFor(
+    const StructureArguments& arguments) {
+  const std::optional<double>* given[] = {&arguments.monovalent,
+                                          &arguments.divalent,
+                                          &arguments.dntp,
+                                          &arguments.oligo_nm,
+                                          &arguments.structure_temperature,
+                                          &arguments.structure_warning};
+  if (!arguments.structures) {
+    for (std::size_t i = 0; i < ArgumentNames.size(); ++i) {
+      if (given[i]->has_value()) {
+        throw py::value_error(std::string(ArgumentNames[i]) + " needs structures=True");
+      }
+    }
+    return nullptr;
+  }
+  StructureOptions options;
+  thermo::StructureConditions& conditions = options.conditions;
+  double* values[] = {&conditions.monovalent_mm,     &conditions.divalent_mm,
+                      &conditions.dntp_mm,           &conditions.oligo_nm,
+                      &conditions.structure_celsius, &options.warning_celsius};
+  for (std::size_t i = 0; i < ArgumentNames.size(); ++i) {
+    if (given[i]->has_value()) *values[i] = **given[i];
+  }
+  if (const std::string problem = StructureOptionsProblem(options, ArgumentNames);
+      !problem.empty()) {
+    throw py::value_error(problem);
+  }
+
+  // The most recently used first; called with the interpreter lock held.
+  static std::vector<std::shared_ptr<const DesignStructureChecker>> kept;
+  const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& checker) {
+    return SameOptions(checker->Options(), options);
+  });
+  if (found != kept.end()) {
+    std::rotate(kept.begin(), found, found + 1);
+  } else {
+    if (kept.size() == KeptCheckers) kept.pop_back();
+    kept.insert(kept.begin(),
+                std::make_shared<const DesignStructureChecker>(Parameters(), options));
+  }
+  return kept.front();
+}
+
+}  // namespace loopwright::python
