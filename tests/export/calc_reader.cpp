@@ -19,6 +19,7 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <cppuhelper/exc_hlp.hxx>
 #include <stdexcept>
 #include <thread>
 
@@ -33,10 +34,6 @@ using css::uno::Reference;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-Reference<css::frame::XDesktop2> Desktop(const std::string& pipe_name) {
-  return css::frame::Desktop::create(ResolveOfficeContext(pipe_name));
-}
-
 std::string Title(const Reference<css::sheet::XSpreadsheetDocument>& workbook) {
   return ToUtf8String(Reference<css::frame::XTitle>(workbook, UNO_QUERY_THROW)->getTitle());
 }
@@ -44,9 +41,9 @@ std::string Title(const Reference<css::sheet::XSpreadsheetDocument>& workbook) {
 /// The office's workbooks with their titles. A document that an earlier test closed can
 /// still be listed while it goes away; it has no title to read and is left out.
 std::vector<std::pair<std::string, Reference<css::sheet::XSpreadsheetDocument>>> Workbooks(
-    const std::string& pipe_name) {
+    const Reference<css::frame::XDesktop2>& desktop) {
   std::vector<std::pair<std::string, Reference<css::sheet::XSpreadsheetDocument>>> workbooks;
-  const auto components = Desktop(pipe_name)->getComponents()->createEnumeration();
+  const auto components = desktop->getComponents()->createEnumeration();
   while (components->hasMoreElements()) {
     Reference<css::sheet::XSpreadsheetDocument> workbook;
     try {
@@ -62,9 +59,9 @@ std::vector<std::pair<std::string, Reference<css::sheet::XSpreadsheetDocument>>>
   return workbooks;
 }
 
-Reference<css::sheet::XSpreadsheetDocument> Find(const std::string& pipe_name,
+Reference<css::sheet::XSpreadsheetDocument> Find(const Reference<css::frame::XDesktop2>& desktop,
                                                  const std::string& title) {
-  for (const auto& [name, workbook] : Workbooks(pipe_name)) {
+  for (const auto& [name, workbook] : Workbooks(desktop)) {
     if (name == title) return workbook;
   }
   throw std::runtime_error("no workbook titled " + title);
@@ -76,31 +73,59 @@ Reference<css::sheet::XSpreadsheet> FirstSheet(
   return Reference<css::sheet::XSpreadsheet>(sheets->getByIndex(0), UNO_QUERY_THROW);
 }
 
+/// Runs one reading step; an office exception is no std::exception, so a test would only
+/// see "unknown exception": it becomes one that names its type and message.
+template <typename Step>
+auto Readable(Step&& step) {
+  try {
+    return step();
+  } catch (const css::uno::Exception& error) {
+    throw std::runtime_error(
+        "the office refused: " + ToUtf8String(cppu::getCaughtException().getValueTypeName()) +
+        ": " + ToUtf8String(error.Message));
+  }
+}
+
 }  // namespace
 
-CalcReader::CalcReader(const std::string& pipe_name) : pipe_name_(pipe_name) {
+/// One connection for the reader's whole life. A connection made for each reading and
+/// dropped after it is torn down by the office's bridge once its last object goes, and a
+/// teardown that overlaps the next reading fails it with "bridge disposed during call".
+struct CalcReader::Connection {
+  Reference<css::frame::XDesktop2> desktop;
+};
+
+CalcReader::CalcReader(const std::string& pipe_name) : connection_(new Connection) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
   for (;;) {
     try {
-      ResolveOfficeContext(pipe_name_);
+      connection_->desktop = css::frame::Desktop::create(ResolveOfficeContext(pipe_name));
       return;
     } catch (const css::uno::Exception&) {
       if (std::chrono::steady_clock::now() > deadline) {
-        throw std::runtime_error("the test office did not answer on " + pipe_name_);
+        throw std::runtime_error("the test office did not answer on " + pipe_name);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
   }
 }
 
+CalcReader::~CalcReader() = default;
+
 std::vector<std::string> CalcReader::Titles() const {
-  std::vector<std::string> titles;
-  for (const auto& workbook : Workbooks(pipe_name_)) titles.push_back(workbook.first);
-  return titles;
+  return Readable([&] {
+    std::vector<std::string> titles;
+    for (const auto& workbook : Workbooks(connection_->desktop)) titles.push_back(workbook.first);
+    return titles;
+  });
 }
 
 WorkbookView CalcReader::Read(const std::string& title) const {
-  const auto workbook = Find(pipe_name_, title);
+  return Readable([&] { return ReadWorkbook(title); });
+}
+
+WorkbookView CalcReader::ReadWorkbook(const std::string& title) const {
+  const auto workbook = Find(connection_->desktop, title);
   WorkbookView view;
   view.title = title;
   view.has_location = Reference<css::frame::XModel>(workbook, UNO_QUERY_THROW)->getURL() != "";
@@ -133,12 +158,18 @@ WorkbookView CalcReader::Read(const std::string& title) const {
 }
 
 void CalcReader::RenameFirstSheet(const std::string& title, const Text& name) const {
-  Reference<css::container::XNamed>(FirstSheet(Find(pipe_name_, title)), UNO_QUERY_THROW)
-      ->setName(ToOUString(name));
+  Readable([&] {
+    Reference<css::container::XNamed>(FirstSheet(Find(connection_->desktop, title)),
+                                      UNO_QUERY_THROW)
+        ->setName(ToOUString(name));
+  });
 }
 
 void CalcReader::Close(const std::string& title) const {
-  Reference<css::util::XCloseable>(Find(pipe_name_, title), UNO_QUERY_THROW)->close(true);
+  Readable([&] {
+    Reference<css::util::XCloseable>(Find(connection_->desktop, title), UNO_QUERY_THROW)
+        ->close(true);
+  });
 }
 
 }  // namespace loopwright

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class CalcReader {
  public:
   /// Connects to the office on the pipe, waiting up to a minute for it to answer.
   explicit CalcReader(const std::string& pipe_name);
+  ~CalcReader();
 
   /// Titles of the open spreadsheet documents.
   std::vector<std::string> Titles() const;
@@ -35,7 +37,11 @@ class CalcReader {
   void Close(const std::string& title) const;
 
  private:
-  std::string pipe_name_;
+  struct Connection;
+
+  WorkbookView ReadWorkbook(const std::string& title) const;
+
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace loopwright
