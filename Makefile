@@ -36,7 +36,7 @@ test: build
 BENCH_BUILD ?= build-bench
 bench:
 	@$(MAKE) --no-print-directory build BUILD=$(BENCH_BUILD) \
-	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON -DLOOPWRIGHT_BUILD_TESTS=OFF $(CMAKE_FLAGS)"
+	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON $(CMAKE_FLAGS)"
 	@python3 bench/run_all.py $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.

@@ -17,7 +17,6 @@ from collections import deque
 from pathlib import Path
 
 from bench_support import random_fasta, timed
-from tm_vs_biopython import biopython_tm, compared_sequences, text as biopython_text
 
 RECORDS = 1_000_000
 ROUNDS = 3
@@ -54,6 +53,8 @@ def own_peak():
 def main(build):
     sys.path.insert(0, str(build / "python"))
     import loopwright
+    # Not at the top: the timed design_many process would pay for importing Biopython.
+    from tm_vs_biopython import biopython_tm, compared_sequences, text as biopython_text
 
     rows = []
     with tempfile.TemporaryDirectory() as folder:

@@ -105,9 +105,12 @@ if window.exists() and shutil.which("xvfb-run"):
          str(build / "tests/ui/design_click_benchmark"), "-iterations", "20"],
         capture_output=True, text=True, check=True)
     peak = int(memory.stderr.strip().splitlines()[-1])
+    bare = re.search(r"\| bare Qt window, same size \| (\d+) ms \| (\d+) MiB \|", run.stdout)
+    ratio = re.search(r"\| ratio \| ([\d.]+)x \| ([\d.]+)x \|", run.stdout)
     rows.append(["window on screen after launch", f"{launches[len(launches) // 2]} ms",
-                 f"{launches[0]}-{launches[-1]} ms", f"median of {len(launches)} launches, Xvfb",
-                 f"{peak / 1024:.0f} MiB"])
+                 f"bare Qt window of the same size {bare[1]} ms, {bare[2]} MiB",
+                 f"median of {len(launches)} launches, Xvfb; {ratio[1]}x the bare window's "
+                 f"time, {ratio[2]}x its memory", f"{peak / 1024:.0f} MiB"])
     rows.append(["Design click, example microRNA", f"{clicks['ClickToColouredReport']} ms",
                  f"{clicks['ClickToPaintedReport']} ms with the repaint", "Xvfb",
                  f"{peak / 1024:.0f} MiB"])

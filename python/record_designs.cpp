@@ -3,7 +3,10 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "batch/mirna_sequence.h"
@@ -73,6 +76,8 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
 
 /// Designs design_many's records chunk by chunk: reads a chunk's records, designs them on
 /// all cores with the interpreter lock released, and gives back each one's design or error.
+/// A chunk is designed in the background while the one before it becomes Python objects, so
+/// the interpreter's share of the work overlaps the designs.
 class Batch {
  public:
   Batch(const py::object& reference, std::string species, std::optional<long> threads,
@@ -85,36 +90,91 @@ class Batch {
     if (threads && *threads < 1) throw py::value_error("threads must be 1 or more");
     settings_ = SettingsFor(reference.is_none() ? nullptr : &reference.cast<const Reference&>(),
                             std::move(species));
-    if (threads) settings_.threads = static_cast<unsigned>(*threads);
+    // The interpreter's thread turns one chunk into Python objects while the others design
+    // the next: one core fewer for the designs, unless the caller says how many.
+    settings_.threads = threads ? static_cast<unsigned>(*threads)
+                                : std::max(2u, std::thread::hardware_concurrency()) - 1;
     settings_.structures = checker_.get();
   }
 
-  /// The designs of a chunk whose first record has the given index, in input order: a Design
-  /// for each designed record, a DesignError for each other, and how many of those.
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+
+  /// Starts designing a chunk whose first record has the given index, and gives back the
+  /// designs of the chunk started before it (none at the first): a Design for each designed
+  /// record, a DesignError for each other, and how many of those, in input order.
   py::tuple Design(const py::list& chunk, std::size_t first_index) {
-    Read(chunk, first_index);
+    Chunk& next = chunks_[next_];
+    Read(chunk, first_index, next);
+    Wait();  // the settings are the designing thread's until it ends
     if (settings_.names == nullptr && reference_.is_none() &&
-        std::any_of(records_.begin(), records_.end(),
+        std::any_of(next.records.begin(), next.records.end(),
                     [](const SequenceRecord& record) { return LooksLikeMirnaName(record.text); })) {
       settings_.names = DefaultNames();
     }
-    outcomes_.resize(std::max(outcomes_.size(), records_.size()));
+    designing_ = std::jthread([this, &next] {
+      try {
+        next.outcomes.resize(std::max(next.outcomes.size(), next.records.size()));
+        DesignRecords(next.records, settings_,
+                      std::span(next.outcomes.data(), next.records.size()));
+        // Here rather than on the interpreter's thread, which is the slower of the two.
+        next.values.clear();
+        for (std::size_t i = 0; i < next.records.size(); ++i) {
+          DesignOutcome& outcome = next.outcomes[i];
+          if (outcome.error.empty()) {
+            next.values.emplace_back(outcome, settings_.specificity != nullptr);
+          }
+        }
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    });
+    next_ = 1 - next_;
+    return Results(chunks_[next_]);
+  }
+
+  /// The designs of the last chunk started.
+  py::tuple Finish() {
+    Wait();
+    return Results(chunks_[1 - next_]);
+  }
+
+ private:
+  struct Chunk {
+    std::vector<SequenceRecord> records;
+    std::vector<DesignOutcome> outcomes;
+    std::vector<DesignValue> values;  ///< the designed records' values, in input order
+    std::size_t first_index = 0;
+    bool designed = false;
+  };
+
+  /// Waits for the chunk being designed, letting other Python threads run meanwhile.
+  void Wait() {
+    if (!designing_.joinable()) return;
     {
       py::gil_scoped_release unlocked;
-      DesignRecords(records_, settings_, std::span(outcomes_.data(), records_.size()));
+      designing_.join();
     }
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    chunks_[1 - next_].designed = true;
+  }
 
-    py::list results(records_.size());
+  py::tuple Results(Chunk& chunk) {
+    if (!chunk.designed) return py::make_tuple(py::list(), 0);
+    chunk.designed = false;
+    const std::size_t count = chunk.records.size();
+    py::list results(count);
     std::size_t failed = 0;
-    for (std::size_t i = 0; i < records_.size(); ++i) {
-      DesignOutcome& outcome = outcomes_[i];
+    auto value = chunk.values.begin();
+    for (std::size_t i = 0; i < count; ++i) {
+      const DesignOutcome& outcome = chunk.outcomes[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(DesignValue(outcome, settings_.specificity != nullptr));
+        results[i] = py::cast(std::move(*value++));
         continue;
       }
       ++failed;
-      const SequenceRecord& record = records_[i];
-      const std::size_t index = first_index + i;
+      const SequenceRecord& record = chunk.records[i];
+      const std::size_t index = chunk.first_index + i;
       const std::string message = "record " + std::to_string(index) +
                                   (record.name.empty() ? "" : " (" + record.name + ")") + ": " +
                                   outcome.error;
@@ -127,13 +187,14 @@ class Batch {
     return py::make_tuple(std::move(results), failed);
   }
 
- private:
   /// A record is a sequence or a name, or a (name, sequence) pair.
-  void Read(const py::list& chunk, std::size_t first_index) {
-    records_.resize(chunk.size());
+  static void Read(const py::list& chunk, std::size_t first_index, Chunk& into) {
+    into.first_index = first_index;
+    std::vector<SequenceRecord>& records = into.records;
+    records.resize(chunk.size());
     for (std::size_t i = 0; i < chunk.size(); ++i) {
       const py::handle item = chunk[i];
-      SequenceRecord& record = records_[i];
+      SequenceRecord& record = records[i];
       record.name.clear();
       if (py::isinstance<py::str>(item)) {
         record.text = item.cast<std::string>();
@@ -157,8 +218,10 @@ class Batch {
   py::object reference_;  ///< kept alive while its set is in use
   std::shared_ptr<const DesignStructureChecker> checker_;
   RecordDesignSettings settings_;
-  std::vector<SequenceRecord> records_;
-  std::vector<DesignOutcome> outcomes_;
+  Chunk chunks_[2];
+  std::size_t next_ = 0;        ///< the chunk the next records go into
+  std::exception_ptr failure_;  ///< what ended the designing thread early, if anything
+  std::jthread designing_;      ///< last member: joined before the rest goes
 };
 
 }  // namespace
@@ -200,7 +263,8 @@ void BindRecordDesigns(py::module_& module) {
           py::arg("reference"), py::arg("species"), py::arg("threads"), py::arg("structures"),
           py::arg("monovalent"), py::arg("divalent"), py::arg("dntp"), py::arg("oligo_nm"),
           py::arg("structure_temperature"), py::arg("structure_warning"))
-      .def("design", &Batch::Design, py::arg("chunk"), py::arg("first_index"));
+      .def("design", &Batch::Design, py::arg("chunk"), py::arg("first_index"))
+      .def("finish", &Batch::Finish);
 }
 
 }  // namespace loopwright::python

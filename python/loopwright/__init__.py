@@ -86,21 +86,30 @@ def design_many(
 
 
 def _stream(records, batch, errors, report, total):
-    done = 0
+    started = done = 0
     try:
-        while chunk := list(itertools.islice(records, _CHUNK)):
-            results, failed = batch.design(chunk, done)
-            done += len(chunk)
-            if report is not None:
-                report(done, total)
-            if failed and errors != "collect":
-                for result in results:
-                    if type(result) is not DesignError:
-                        yield result
-                    elif errors == "raise":
-                        raise result.error
+        # Each call starts designing a chunk and gives back the one started before it.
+        while True:
+            chunk = list(itertools.islice(records, _CHUNK))
+            if chunk:
+                results, failed = batch.design(chunk, started)
+                started += len(chunk)
             else:
-                yield from results
+                results, failed = batch.finish()
+            if results:
+                done += len(results)
+                if report is not None:
+                    report(done, total)
+                if failed and errors != "collect":
+                    for result in results:
+                        if type(result) is not DesignError:
+                            yield result
+                        elif errors == "raise":
+                            raise result.error
+                else:
+                    yield from results
+            if not chunk:
+                break
     finally:
         if isinstance(report, _ProgressLine):
             report.close()

@@ -315,11 +315,12 @@ def design_many(
     """Designs many records on all cores, yielding their designs in input order.
 
     Streams: records are taken from the iterable in chunks of 4,096 and each chunk is designed
-    with the interpreter lock released, so memory stays flat for millions of records and other
-    Python threads run meanwhile. Records and the other arguments are as design() takes them;
-    a record may be a (name, sequence) pair.
+    with the interpreter lock released while the chunk before it is yielded, so memory stays
+    flat for millions of records and other Python threads run meanwhile. Records and the other
+    arguments are as design() takes them; a record may be a (name, sequence) pair.
 
-    threads: how many threads design a chunk; None for one per core.
+    threads: how many threads design a chunk; None for one per core but one, the core that
+    turns the chunk before into Python objects meanwhile.
     progress: True shows records done and their rate on standard error; a callable is called
     after each chunk with the records done and the input's length (None for an iterator).
     errors: what a record that cannot be designed does. "raise" (after the designs before it)

@@ -115,7 +115,8 @@ def test_records_are_taken_chunk_by_chunk():
 
     designs = loopwright.design_many(records())
     next(designs)
-    assert taken == CHUNK
+    # The first chunk is given back once the second is being designed: two chunks in hand.
+    assert taken == 2 * CHUNK
     assert sum(1 for _ in designs) == 3 * CHUNK - 1
 
 
