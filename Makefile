@@ -32,11 +32,11 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # Benchmarks build in a folder of their own, so their flags never reach the build that
-# `make test` uses.
+# `make test` uses. The window's benchmarks are among its tests, so both are built.
 BENCH_BUILD ?= build-bench
 bench:
 	@$(MAKE) --no-print-directory build BUILD=$(BENCH_BUILD) \
-	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON $(CMAKE_FLAGS)"
+	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON -DLOOPWRIGHT_BUILD_GUI=ON -DLOOPWRIGHT_BUILD_TESTS=ON $(CMAKE_FLAGS)"
 	@python3 bench/run_all.py $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.

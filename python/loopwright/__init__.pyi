@@ -319,8 +319,7 @@ def design_many(
     flat for millions of records and other Python threads run meanwhile. Records and the other
     arguments are as design() takes them; a record may be a (name, sequence) pair.
 
-    threads: how many threads design a chunk; None for one per core but one, the core that
-    turns the chunk before into Python objects meanwhile.
+    threads: how many threads design a chunk; None for one per core.
     progress: True shows records done and their rate on standard error; a callable is called
     after each chunk with the records done and the input's length (None for an iterator).
     errors: what a record that cannot be designed does. "raise" (after the designs before it)
