@@ -113,17 +113,17 @@ class Batch {
     }
     designing_ = std::jthread([this, &next] {
       try {
-        next.outcomes.resize(std::max(next.outcomes.size(), next.records.size()));
-        DesignRecords(next.records, settings_,
-                      std::span(next.outcomes.data(), next.records.size()));
-        // Here rather than on the interpreter's thread, which is the slower of the two.
-        next.values.clear();
-        for (std::size_t i = 0; i < next.records.size(); ++i) {
-          DesignOutcome& outcome = next.outcomes[i];
-          if (outcome.error.empty()) {
-            next.values.emplace_back(outcome, settings_.specificity != nullptr);
-          }
-        }
+        const std::size_t count = next.records.size();
+        next.outcomes.resize(std::max(next.outcomes.size(), count));
+        next.values.resize(std::max(next.values.size(), count));
+        // Each design's value is made by the thread that designed it, not by the
+        // interpreter's thread, which has the more work of the two.
+        DesignOutcome* const first = next.outcomes.data();
+        DesignRecords(next.records, settings_, std::span(first, count),
+                      [&next, first, with_specificity = settings_.specificity != nullptr](
+                          DesignOutcome& outcome) {
+                        next.values[&outcome - first].emplace(outcome, with_specificity);
+                      });
       } catch (...) {
         failure_ = std::current_exception();
       }
@@ -142,7 +142,7 @@ class Batch {
   struct Chunk {
     std::vector<SequenceRecord> records;
     std::vector<DesignOutcome> outcomes;
-    std::vector<DesignValue> values;  ///< the designed records' values, in input order
+    std::vector<std::optional<DesignValue>> values;  ///< of the designed records
     std::size_t first_index = 0;
     bool designed = false;
   };
@@ -164,11 +164,10 @@ class Batch {
     const std::size_t count = chunk.records.size();
     py::list results(count);
     std::size_t failed = 0;
-    auto value = chunk.values.begin();
     for (std::size_t i = 0; i < count; ++i) {
       const DesignOutcome& outcome = chunk.outcomes[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(std::move(*value++));
+        results[i] = py::cast(std::move(*chunk.values[i]));
         continue;
       }
       ++failed;
