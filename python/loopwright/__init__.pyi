@@ -315,8 +315,9 @@ def design_many(
     """Designs many records on all cores, yielding their designs in input order.
 
     Streams: records are taken from the iterable in chunks of 4,096 and each chunk is designed
-    with the interpreter lock released while the chunk before it is yielded, so memory stays
-    flat for millions of records and other Python threads run meanwhile. Records and the other
+    with the interpreter lock released while the chunk before it is yielded (so up to two
+    chunks are taken ahead of the design being yielded), so memory stays flat for millions of
+    records and other Python threads run meanwhile. Records and the other
     arguments are as design() takes them; a record may be a (name, sequence) pair.
 
     threads: how many threads design a chunk; None for one per core.
