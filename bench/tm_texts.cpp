@@ -1,5 +1,7 @@
 // Prints the Tm text of each sequence of a file (one per line), then times CalcTm over the
-// whole set and reports nanoseconds per call on stderr, for comparison with other tools.
+// whole set, round after round, and reports the fastest round's nanoseconds per call on
+// stderr, for comparison with other tools.
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -23,11 +25,15 @@ int main(int argc, char** argv) {
     std::cout << loopwright::ToUtf8(workspace.TmText) << '\n';
   }
 
+  // The fastest of the rounds, as the comparison takes the fastest of Biopython's: a round
+  // that other work on the machine interrupted says nothing about CalcTm.
   constexpr int Rounds = 200;
-  const auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double, std::nano> fastest = std::chrono::hours(1);
   for (int round = 0; round < Rounds; ++round) {
+    const auto start = std::chrono::steady_clock::now();
     for (const loopwright::Text& sequence : sequences) loopwright::CalcTm(workspace, sequence);
+    fastest = std::min<std::chrono::duration<double, std::nano>>(
+        fastest, std::chrono::steady_clock::now() - start);
   }
-  const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-  std::cerr << elapsed.count() / (Rounds * static_cast<double>(sequences.size())) << '\n';
+  std::cerr << fastest.count() / static_cast<double>(sequences.size()) << '\n';
 }
