@@ -86,28 +86,35 @@ def design_many(
 
 
 def _stream(records, batch, errors, report, total):
-    started = done = 0
+    done = started = 0
+
+    def delivered(results, failed):
+        nonlocal done
+        done += len(results)
+        if report is not None and results:
+            report(done, total)
+        if failed and errors != "collect":
+            for result in results:
+                if type(result) is not DesignError:
+                    yield result
+                elif errors == "raise":
+                    raise result.error
+        else:
+            yield from results
+
     try:
-        # Each call starts designing a chunk and gives back the one started before it.
         while True:
-            chunk = list(itertools.islice(records, _CHUNK))
-            if chunk:
-                results, failed = batch.design(chunk, started)
-                started += len(chunk)
-            else:
-                results, failed = batch.finish()
-            if results:
-                done += len(results)
-                if report is not None:
-                    report(done, total)
-                if failed and errors != "collect":
-                    for result in results:
-                        if type(result) is not DesignError:
-                            yield result
-                        elif errors == "raise":
-                            raise result.error
-                else:
-                    yield from results
+            try:
+                chunk = list(itertools.islice(records, _CHUNK))
+                # Each call starts designing a chunk and gives back the one started before it.
+                results, failed = batch.design(chunk, started) if chunk else batch.finish()
+            except Exception:
+                # An input that fails, or a record of the wrong type, comes after the designs
+                # of the records taken before it, as it would without the chunk in flight.
+                yield from delivered(*batch.finish())
+                raise
+            started += len(chunk)
+            yield from delivered(results, failed)
             if not chunk:
                 break
     finally:

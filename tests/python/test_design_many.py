@@ -97,6 +97,24 @@ def test_records_that_are_not_sequences_raise_type_error_whatever_errors_says():
             list(loopwright.design_many(["ACGUACGU", record], errors="skip"))
 
 
+def test_an_input_that_fails_comes_after_the_designs_taken_before_it():
+    def failing_input():
+        yield from random_mirnas(CHUNK + 10, seed=26)
+        raise OSError("the disk went away")
+
+    cases = ((failing_input(), OSError, "the disk went away"),
+             (random_mirnas(CHUNK + 10, seed=26) + [42], TypeError, f"^record {CHUNK + 10}: "))
+    for records, error, message in cases:
+        designs = []
+        with pytest.raises(error, match=message):
+            for design in loopwright.design_many(records):
+                designs.append(design)
+        # The chunk in flight when the input failed is given back first; the records of the
+        # chunk being taken are not designed, as with one chunk at a time.
+        assert len(designs) == CHUNK
+        assert designs == one_by_one(random_mirnas(CHUNK, seed=26))
+
+
 def test_settings_are_checked_when_called():
     for settings, error in (({"errors": "ignore"}, ValueError), ({"threads": 0}, ValueError),
                             ({"reference": "hsa.fa"}, TypeError), ({"progress": "yes"}, TypeError)):
