@@ -87,21 +87,6 @@ def design_many(
 
 def _stream(records, batch, errors, report, total):
     done = started = 0
-
-    def delivered(results, failed):
-        nonlocal done
-        done += len(results)
-        if report is not None and results:
-            report(done, total)
-        if failed and errors != "collect":
-            for result in results:
-                if type(result) is not DesignError:
-                    yield result
-                elif errors == "raise":
-                    raise result.error
-        else:
-            yield from results
-
     try:
         while True:
             try:
@@ -111,15 +96,36 @@ def _stream(records, batch, errors, report, total):
             except Exception:
                 # An input that fails, or a record of the wrong type, comes after the designs
                 # of the records taken before it, as it would without the chunk in flight.
-                yield from delivered(*batch.finish())
+                yield from _as_errors_says(*batch.finish(), errors)
                 raise
             started += len(chunk)
-            yield from delivered(results, failed)
+            if results:
+                done += len(results)
+                if report is not None:
+                    report(done, total)
+                yield from _as_errors_says(results, failed, errors)
             if not chunk:
                 break
     finally:
         if isinstance(report, _ProgressLine):
             report.close()
+
+
+def _as_errors_says(results, failed, errors):
+    """A chunk's designs and DesignErrors as `errors` asks: all of them (the list itself when
+    there is nothing to take out), the designs alone, or the designs up to the first error,
+    which is raised."""
+    if not failed or errors == "collect":
+        return results
+    return _without_errors(results, errors == "raise")
+
+
+def _without_errors(results, raise_first):
+    for result in results:
+        if type(result) is not DesignError:
+            yield result
+        elif raise_first:
+            raise result.error
 
 
 class _ProgressLine:
