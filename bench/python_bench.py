@@ -3,7 +3,8 @@
 1,000,000 microRNAs beside loopwright-cli writing them to TSV, one design() call beside the
 same design in C++, and calc_tm beside Biopython's Tm_NN set alike, each per call from Python.
 Prints rows of run_all.py's table. Usage: python_bench.py BUILD_DIR
-(python_bench.py --stream BUILD_DIR FASTA designs the file with design_many and says nothing.)"""
+(python_bench.py --stream BUILD_DIR FASTA designs the file with design_many and says nothing;
+--in-memory instead reads it into a list first and prints the seconds design_many takes.)"""
 import json
 import os
 import resource
@@ -37,6 +38,18 @@ def stream(fasta):
         pass
 
 
+def in_memory(fasta):
+    """Prints the seconds design_many takes over the records read into a list beforehand:
+    the module's share of the streamed time, without Python's reading of the file."""
+    import loopwright
+
+    records = list(fasta_records(fasta))
+    start = time.perf_counter()
+    for _ in loopwright.design_many(records):
+        pass
+    print(time.perf_counter() - start)
+
+
 def per_call_ns(function, arguments, rounds=5, pick=min):
     """Processor nanoseconds per call, which other work on the machine sways less than the
     clock: the fastest, or what `pick` picks, of rounds over all arguments, each result
@@ -61,17 +74,22 @@ def main(build):
         fasta = Path(folder) / "designs.fa"
         random_fasta(fasta, RECORDS)
         # Turn about, so that other work on the machine weighs on both alike; the best of each.
-        cli, python = [], []
+        cli, python, listed = [], [], []
         for _ in range(ROUNDS):
             _, seconds, _ = timed([str(build / "cli/loopwright-cli"), "--format", "tsv",
                                           "--input", str(fasta), "-o", str(Path(folder) / "d.tsv")])
             cli.append(seconds)
             _, seconds, peak = timed([sys.executable, __file__, "--stream", str(build), str(fasta)])
             python.append(seconds)
+            run = subprocess.run([sys.executable, __file__, "--in-memory", str(build), str(fasta)],
+                                 capture_output=True, text=True, check=True)
+            listed.append(float(run.stdout))
         rows.append([f"loopwright.design_many, {RECORDS:,} designs", f"{min(python):.2f} s",
                      f"loopwright-cli to tsv {min(cli):.2f} s",
                      f"{min(python) / min(cli):.2f}x the command line's time, best of {ROUNDS}, "
-                     f"{os.cpu_count()} cores", f"{peak / 1024:.0f} MiB"])
+                     f"{os.cpu_count()} cores, the FASTA read in Python; over a list in memory "
+                     f"{min(listed):.2f} s, {min(listed) / min(cli):.2f}x",
+                     f"{peak / 1024:.0f} MiB"])
 
     run = subprocess.run([str(build / "bench/loopwright_bench"), "--benchmark_format=json",
                           "--benchmark_filter=BM_DesignRecord22nt", "--benchmark_repetitions=5",
@@ -101,8 +119,8 @@ def main(build):
 
 
 if __name__ == "__main__":
-    if sys.argv[1] == "--stream":
+    if sys.argv[1] in ("--stream", "--in-memory"):
         sys.path.insert(0, str(Path(sys.argv[2]) / "python"))
-        stream(sys.argv[3])
+        (stream if sys.argv[1] == "--stream" else in_memory)(sys.argv[3])
     else:
         sys.exit(main(Path(sys.argv[1])))
