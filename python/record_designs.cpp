@@ -74,6 +74,47 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
   return py::cast(DesignValue(outcome, reference != nullptr));
 }
 
+/// design() with its whole signature, dispatched by pybind11.
+py::object& DesignWithAllArguments() {
+  static auto* function = new py::object;  // never destroyed: the interpreter outlives it
+  return *function;
+}
+
+/// design(): the common call, a sequence alone, skips pybind11's dispatch of the eleven
+/// arguments, which took about as long as the design itself; any other call goes through it.
+PyObject* DesignFunction(PyObject*, PyObject* const* arguments, Py_ssize_t count,
+                         PyObject* keywords) {
+  if (count != 1 || keywords != nullptr || !PyUnicode_Check(arguments[0])) {
+    return PyObject_Vectorcall(DesignWithAllArguments().ptr(), arguments, count, keywords);
+  }
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(arguments[0], &size);
+  if (utf8 == nullptr) return nullptr;
+  // The exceptions DesignOne can throw, turned into Python's as pybind11 would.
+  try {
+    return DesignOne(std::string(utf8, static_cast<std::size_t>(size)), std::nullopt, nullptr,
+                     "hsa", {})
+        .release()
+        .ptr();
+  } catch (py::error_already_set& error) {
+    error.restore();
+  } catch (const py::builtin_exception& error) {
+    error.set_error();
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  }
+  return nullptr;
+}
+
+PyMethodDef DesignDefinition = {
+    "design", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&DesignFunction)),
+    METH_FASTCALL | METH_KEYWORDS,
+    "design(sequence, /, *, name=None, reference=None, species='hsa', structures=False, "
+    "monovalent=None, divalent=None, dntp=None, oligo_nm=None, structure_temperature=None, "
+    "structure_warning=None)\n--\n\nDesigns the assay of one microRNA."};
+
 /// Designs design_many's records chunk by chunk: reads a chunk's records, designs them on
 /// all cores with the interpreter lock released, and gives back each one's design or error.
 /// A chunk is designed in the background while the one before it becomes Python objects, so
@@ -243,8 +284,13 @@ void BindRecordDesigns(py::module_& module) {
       py::arg("reference") = py::none(), py::arg("species") = "hsa", py::arg("structures") = false,
       py::arg("monovalent") = py::none(), py::arg("divalent") = py::none(),
       py::arg("dntp") = py::none(), py::arg("oligo_nm") = py::none(),
-      py::arg("structure_temperature") = py::none(), py::arg("structure_warning") = py::none(),
-      "Designs the assay of one microRNA.");
+      py::arg("structure_temperature") = py::none(), py::arg("structure_warning") = py::none());
+  // The module's design is the quick one, which passes every other call to this.
+  DesignWithAllArguments() = module.attr("design");
+  module.add_object("design",
+                    py::reinterpret_steal<py::object>(PyCFunction_NewEx(
+                        &DesignDefinition, module.ptr(), module.attr("__name__").ptr())),
+                    /*overwrite=*/true);
 
   py::class_<Batch>(module, "Batch")
       .def(

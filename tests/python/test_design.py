@@ -151,13 +151,19 @@ def test_a_microrna_too_long_for_the_engine_raises_run_time_error_6():
     assert len(loopwright.design("A" * 32722).mirna) == 32722
 
 
-def test_a_name_without_a_reference_set_says_how_to_give_one(tmp_path):
+def test_a_name_without_a_usable_reference_set_says_what_is_wrong(tmp_path):
     missing = tmp_path / "none.fa"
+    binary = tmp_path / "binary.fa"
+    binary.write_bytes(b">hsa-miR-21-5p\n\x00\x01\n")
+    cases = ((missing, "ValueError: 'hsa-miR-21-5p' looks like a microRNA name, but there is no "
+                       "reference set to look it up in: pass "
+                       "reference=loopwright.Reference.load(PATH)"),
+             (binary, f"ValueError: {binary}, line 2: not a text file"))
     script = "import loopwright; loopwright.design('hsa-miR-21-5p')"
-    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
-                         env={**os.environ, "LOOPWRIGHT_MIRBASE": str(missing)})
-    assert "ValueError: 'hsa-miR-21-5p' looks like a microRNA name, but there is no reference " \
-           "set to look it up in: pass reference=loopwright.Reference.load(PATH)" in run.stderr
+    for reference, message in cases:
+        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                             env={**os.environ, "LOOPWRIGHT_MIRBASE": str(reference)})
+        assert message in run.stderr
 
 
 def test_calc_tm_agrees_with_biopython_set_alike():
