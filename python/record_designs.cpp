@@ -154,17 +154,9 @@ class Batch {
     }
     designing_ = std::jthread([this, &next] {
       try {
-        const std::size_t count = next.records.size();
-        next.outcomes.resize(std::max(next.outcomes.size(), count));
-        next.values.resize(std::max(next.values.size(), count));
-        // Each design's value is made by the thread that designed it, not by the
-        // interpreter's thread, which has the more work of the two.
-        DesignOutcome* const first = next.outcomes.data();
-        DesignRecords(next.records, settings_, std::span(first, count),
-                      [&next, first, with_specificity = settings_.specificity != nullptr](
-                          DesignOutcome& outcome) {
-                        next.values[&outcome - first].emplace(outcome, with_specificity);
-                      });
+        next.outcomes.resize(std::max(next.outcomes.size(), next.records.size()));
+        DesignRecords(next.records, settings_,
+                      std::span(next.outcomes.data(), next.records.size()));
       } catch (...) {
         failure_ = std::current_exception();
       }
@@ -183,7 +175,6 @@ class Batch {
   struct Chunk {
     std::vector<SequenceRecord> records;
     std::vector<DesignOutcome> outcomes;
-    std::vector<std::optional<DesignValue>> values;  ///< of the designed records
     std::size_t first_index = 0;
     bool designed = false;
   };
@@ -206,9 +197,9 @@ class Batch {
     py::list results(count);
     std::size_t failed = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const DesignOutcome& outcome = chunk.outcomes[i];
+      DesignOutcome& outcome = chunk.outcomes[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(std::move(*chunk.values[i]));
+        results[i] = py::cast(DesignValue(outcome, settings_.specificity != nullptr));
         continue;
       }
       ++failed;
