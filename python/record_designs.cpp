@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -71,7 +72,7 @@ py::object DesignOne(std::string sequence, std::optional<std::string> name,
     DesignRecord(record, settings, outcome);
   }
   if (!outcome.error.empty()) Raise(ErrorOf(outcome, outcome.error));
-  return py::cast(DesignValue(outcome, reference != nullptr));
+  return py::cast(std::make_unique<DesignValue>(outcome, reference != nullptr));
 }
 
 /// design() with its whole signature, dispatched by pybind11.
@@ -199,7 +200,8 @@ class Batch {
     for (std::size_t i = 0; i < count; ++i) {
       DesignOutcome& outcome = chunk.outcomes[i];
       if (outcome.error.empty()) {
-        results[i] = py::cast(DesignValue(outcome, settings_.specificity != nullptr));
+        results[i] =
+            py::cast(std::make_unique<DesignValue>(outcome, settings_.specificity != nullptr));
         continue;
       }
       ++failed;
