@@ -42,4 +42,11 @@ TextView ToText(std::string_view utf8, Text& storage) {
   return storage;
 }
 
+std::string_view Utf8Of(pybind11::handle str) {
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(str.ptr(), &size);
+  if (utf8 == nullptr) throw pybind11::error_already_set();
+  return {utf8, static_cast<std::size_t>(size)};
+}
+
 }  // namespace loopwright::python

@@ -15,4 +15,8 @@ pybind11::str ToPython(std::string_view utf8);
 /// The UTF-8 text as a Text, written into `storage` so that its allocation is reused.
 TextView ToText(std::string_view utf8, Text& storage);
 
+/// The UTF-8 text of a str, valid while the str lives; throws when it has none (a lone
+/// surrogate).
+std::string_view Utf8Of(pybind11::handle str);
+
 }  // namespace loopwright::python

@@ -13,6 +13,7 @@
 #include "batch/mirna_sequence.h"
 #include "batch/record_design.h"
 #include "python/design_value.h"
+#include "python/python_text.h"
 #include "python/reference.h"
 #include "python/structure_checks.h"
 
@@ -88,13 +89,9 @@ PyObject* DesignFunction(PyObject*, PyObject* const* arguments, Py_ssize_t count
   if (count != 1 || keywords != nullptr || !PyUnicode_Check(arguments[0])) {
     return PyObject_Vectorcall(DesignWithAllArguments().ptr(), arguments, count, keywords);
   }
-  Py_ssize_t size = 0;
-  const char* utf8 = PyUnicode_AsUTF8AndSize(arguments[0], &size);
-  if (utf8 == nullptr) return nullptr;
   // The exceptions DesignOne can throw, turned into Python's as pybind11 would.
   try {
-    return DesignOne(std::string(utf8, static_cast<std::size_t>(size)), std::nullopt, nullptr,
-                     "hsa", {})
+    return DesignOne(std::string(Utf8Of(arguments[0])), std::nullopt, nullptr, "hsa", {})
         .release()
         .ptr();
   } catch (py::error_already_set& error) {
@@ -224,20 +221,21 @@ class Batch {
     into.first_index = first_index;
     std::vector<SequenceRecord>& records = into.records;
     records.resize(chunk.size());
+    // Texts are assigned, so that each record's storage is reused from chunk to chunk.
     for (std::size_t i = 0; i < chunk.size(); ++i) {
-      const py::handle item = chunk[i];
+      const py::handle item = PyList_GET_ITEM(chunk.ptr(), static_cast<Py_ssize_t>(i));
       SequenceRecord& record = records[i];
       record.name.clear();
-      if (py::isinstance<py::str>(item)) {
-        record.text = item.cast<std::string>();
+      if (PyUnicode_Check(item.ptr())) {
+        record.text.assign(Utf8Of(item));
         continue;
       }
       if (PyTuple_Check(item.ptr()) && PyTuple_GET_SIZE(item.ptr()) == 2) {
         const py::handle name = PyTuple_GET_ITEM(item.ptr(), 0);
         const py::handle text = PyTuple_GET_ITEM(item.ptr(), 1);
-        if (py::isinstance<py::str>(text) && (name.is_none() || py::isinstance<py::str>(name))) {
-          if (!name.is_none()) record.name = name.cast<std::string>();
-          record.text = text.cast<std::string>();
+        if (PyUnicode_Check(text.ptr()) && (name.is_none() || PyUnicode_Check(name.ptr()))) {
+          if (!name.is_none()) record.name.assign(Utf8Of(name));
+          record.text.assign(Utf8Of(text));
           continue;
         }
       }
