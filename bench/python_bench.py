@@ -8,7 +8,6 @@ Prints rows of run_all.py's table. Usage: python_bench.py BUILD_DIR
 import json
 import os
 import resource
-import statistics
 import subprocess
 import sys
 import tempfile
@@ -91,17 +90,18 @@ def main(build):
                      f"{min(listed):.2f} s, {min(listed) / min(cli):.2f}x",
                      f"{peak / 1024:.0f} MiB"])
 
+    # The fastest of five rounds on each side: other work on the machine only ever slows a
+    # round down, and the two sides run at different moments.
     run = subprocess.run([str(build / "bench/loopwright_bench"), "--benchmark_format=json",
-                          "--benchmark_filter=BM_DesignRecord22nt", "--benchmark_repetitions=5",
-                          "--benchmark_report_aggregates_only=true"],
+                          "--benchmark_filter=BM_DesignRecord22nt", "--benchmark_repetitions=5"],
                          capture_output=True, text=True, check=True)
-    engine_ns = next(b["cpu_time"] for b in json.loads(run.stdout)["benchmarks"]
-                     if b["name"] == "BM_DesignRecord22nt_median")
-    python_ns = per_call_ns(loopwright.design, [EXAMPLE] * 20000, pick=statistics.median)
+    engine_ns = min(b["cpu_time"] for b in json.loads(run.stdout)["benchmarks"]
+                    if b.get("run_type") == "iteration")
+    python_ns = per_call_ns(loopwright.design, [EXAMPLE] * 20000)
     rows.append(["loopwright.design() of a 22-mer", f"{python_ns / 1000:.2f} µs/call",
                  f"C++ design {engine_ns / 1000:.2f} µs",
                  f"{(python_ns - engine_ns) / 1000:.2f} µs overhead per call, "
-                 "medians of 5, processor time",
+                 "fastest of 5 rounds each, processor time",
                  own_peak()])
 
     sequences = compared_sequences()
