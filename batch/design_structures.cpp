@@ -27,8 +27,9 @@ void CopyLetters(TextView text, std::string& out) {
 std::string StructureOptionsProblem(const StructureOptions& options,
                                     const StructureOptionNames& names) {
   const thermo::StructureConditions& c = options.conditions;
-  const double values[] = {c.monovalent_mm, c.divalent_mm,       c.dntp_mm,
-                           c.oligo_nm,      c.structure_celsius, options.warning_celsius};
+  std::array<double, StructureOptionCount> values;
+  for (std::size_t i = 0; const double* value : StructureOptionValues(options))
+    values[i++] = *value;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (!std::isfinite(values[i])) return Named(names[i], values[i]) + ": not a finite number";
   }

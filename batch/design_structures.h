@@ -19,11 +19,25 @@ struct DesignOutcome;
 struct StructureOptions {
   thermo::StructureConditions conditions;
   double warning_celsius = thermo::DefaultStructureWarning;
+
+  friend bool operator==(const StructureOptions&, const StructureOptions&) = default;
 };
+
+/// How many values StructureOptions holds.
+inline constexpr std::size_t StructureOptionCount = 6;
 
 /// How messages name StructureOptions' values, in the order monovalent cations, divalent
 /// cations, dNTPs, oligo concentration, structure temperature, warning line.
-using StructureOptionNames = std::array<std::string_view, 6>;
+using StructureOptionNames = std::array<std::string_view, StructureOptionCount>;
+
+/// Pointers to the options' values (const or not, as the options are) in the order of
+/// StructureOptionNames, for checks and front ends that take them one by one.
+template <typename Options>
+auto StructureOptionValues(Options& options) {
+  auto& c = options.conditions;
+  return std::array{&c.monovalent_mm, &c.divalent_mm,       &c.dntp_mm,
+                    &c.oligo_nm,      &c.structure_celsius, &options.warning_celsius};
+}
 
 /// Why the options cannot be used, as "NAME VALUE: reason" for the first value that cannot;
 /// empty when all can. Concentrations are finite and not negative, with some cations and some

@@ -182,26 +182,25 @@ OptionHandles AddOptions(CLI::App& app, Options& options) {
                    "check each design's hairpins and primer dimers as Primer3 does (Tm, dG and "
                    "whether a 3' end pairs) and name those that could harm the assay; needs "
                    "Primer3's parameter tables (Debian's primer3 package)");
-  thermo::StructureConditions& conditions = options.structure_options.conditions;
-  struct Value {
-    double* value;
+  struct Described {
     const char* unit;
-    std::string help;
+    const char* help;
   };
-  const Value values[] = {
-      {&conditions.monovalent_mm, "MM", "monovalent cations (mM) for --structures"},
-      {&conditions.divalent_mm, "MM", "divalent cations, Mg2+ (mM) for --structures"},
-      {&conditions.dntp_mm, "MM", "dNTPs (mM) for --structures"},
-      {&conditions.oligo_nm, "NM", "each oligo (nM) for --structures"},
-      {&conditions.structure_celsius, "CELSIUS",
-       "temperature (°C) at which --structures chooses hairpins and gives dG"},
-      {&options.structure_options.warning_celsius, "CELSIUS",
+  // In the order of StructureOptionNames.
+  const Described described[] = {
+      {"MM", "monovalent cations (mM) for --structures"},
+      {"MM", "divalent cations, Mg2+ (mM) for --structures"},
+      {"MM", "dNTPs (mM) for --structures"},
+      {"NM", "each oligo (nM) for --structures"},
+      {"CELSIUS", "temperature (°C) at which --structures chooses hairpins and gives dG"},
+      {"CELSIUS",
        "Tm (°C) from which a structure warns: end dimers by Tm alone, hairpins and other "
        "dimers when they pair a primer's 3' end"}};
+  const auto values = StructureOptionValues(options.structure_options);
   for (std::size_t i = 0; i < StructureOptionFlags.size(); ++i) {
-    app.add_option(std::string(StructureOptionFlags[i]), *values[i].value, values[i].help)
+    app.add_option(std::string(StructureOptionFlags[i]), *values[i], described[i].help)
         ->capture_default_str()
-        ->type_name(values[i].unit)
+        ->type_name(described[i].unit)
         ->needs(structures);
   }
   return handles;

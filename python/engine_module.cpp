@@ -17,32 +17,20 @@ namespace loopwright::python {
 
 namespace {
 
-void SetRunTimeError(const RunTimeError& error) {
-  const py::object exception = RunTimeErrorOf(error, Describe(error));
-  PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
-}
-
 /// calc_tm, a CPython function of one argument: a Tm takes a tenth of a microsecond, and
 /// pybind11's dispatch of arguments would about double that.
 PyObject* CalcTmFunction(PyObject*, PyObject* sequence) {
-  Py_ssize_t size = 0;
-  const char* utf8 = PyUnicode_Check(sequence) ? PyUnicode_AsUTF8AndSize(sequence, &size) : nullptr;
-  if (utf8 == nullptr) {
-    if (!PyErr_Occurred()) {
-      PyErr_Format(PyExc_TypeError, "calc_tm() takes a str, not %.100s",
-                   Py_TYPE(sequence)->tp_name);
-    }
+  if (!PyUnicode_Check(sequence)) {
+    PyErr_Format(PyExc_TypeError, "calc_tm() takes a str, not %.100s", Py_TYPE(sequence)->tp_name);
     return nullptr;
   }
   thread_local DesignWorkspace workspace;
   thread_local Text letters;
   try {
-    CalcTm(workspace, ToText({utf8, static_cast<std::size_t>(size)}, letters));
+    CalcTm(workspace, ToText(Utf8Of(sequence), letters));
     return ToPython(workspace.TmText).release().ptr();
-  } catch (const RunTimeError& error) {
-    SetRunTimeError(error);
-  } catch (py::error_already_set& error) {
-    error.restore();
+  } catch (...) {
+    SetPythonError();
   }
   return nullptr;
 }
@@ -113,8 +101,8 @@ PYBIND11_MODULE(_engine, module) {
   py::register_exception_translator([](std::exception_ptr thrown) {
     try {
       if (thrown) std::rethrow_exception(thrown);
-    } catch (const RunTimeError& error) {
-      SetRunTimeError(error);
+    } catch (const RunTimeError&) {
+      SetPythonError();
     }
   });
 

@@ -35,14 +35,22 @@ py::object ErrorsClass(const char* name) {
   return errors.attr(name);
 }
 
+py::object RunTimeErrorOf(const RunTimeError& error, const std::string& message) {
+  return ErrorsClass("RunTimeError")(message, error.Number(), error.Description());
+}
+
 /// The exception a record's refusal or run-time error raises.
 py::object ErrorOf(const DesignOutcome& outcome, const std::string& message) {
   if (outcome.run_time_error) return RunTimeErrorOf(*outcome.run_time_error, message);
   return py::reinterpret_borrow<py::object>(PyExc_ValueError)(message);
 }
 
-[[noreturn]] void Raise(const py::object& exception) {
+void SetError(const py::object& exception) {
   PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+}
+
+[[noreturn]] void Raise(const py::object& exception) {
+  SetError(exception);
   throw py::error_already_set();
 }
 
@@ -89,19 +97,12 @@ PyObject* DesignFunction(PyObject*, PyObject* const* arguments, Py_ssize_t count
   if (count != 1 || keywords != nullptr || !PyUnicode_Check(arguments[0])) {
     return PyObject_Vectorcall(DesignWithAllArguments().ptr(), arguments, count, keywords);
   }
-  // The exceptions DesignOne can throw, turned into Python's as pybind11 would.
   try {
     return DesignOne(std::string(Utf8Of(arguments[0])), std::nullopt, nullptr, "hsa", {})
         .release()
         .ptr();
-  } catch (py::error_already_set& error) {
-    error.restore();
-  } catch (const py::builtin_exception& error) {
-    error.set_error();
-  } catch (const std::bad_alloc&) {
-    PyErr_NoMemory();
-  } catch (const std::exception& error) {
-    PyErr_SetString(PyExc_RuntimeError, error.what());
+  } catch (...) {
+    SetPythonError();
   }
   return nullptr;
 }
@@ -256,8 +257,20 @@ class Batch {
 
 }  // namespace
 
-py::object RunTimeErrorOf(const RunTimeError& error, const std::string& message) {
-  return ErrorsClass("RunTimeError")(message, error.Number(), error.Description());
+void SetPythonError() {
+  try {
+    throw;
+  } catch (py::error_already_set& error) {
+    error.restore();
+  } catch (const RunTimeError& error) {
+    SetError(RunTimeErrorOf(error, Describe(error)));
+  } catch (const py::builtin_exception& error) {
+    error.set_error();
+  } catch (const std::bad_alloc&) {
+    PyErr_NoMemory();
+  } catch (const std::exception& error) {
+    PyErr_SetString(PyExc_RuntimeError, error.what());
+  }
 }
 
 void BindRecordDesigns(py::module_& module) {

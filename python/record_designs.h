@@ -8,9 +8,10 @@
 
 namespace loopwright::python {
 
-/// The Python exception of an engine's run-time error: a loopwright.RunTimeError with the
-/// error's number and description.
-pybind11::object RunTimeErrorOf(const RunTimeError& error, const std::string& message);
+/// Sets Python's error from the C++ exception being handled, as pybind11 and the module's
+/// translator would: for functions that take their arguments from CPython directly. An
+/// engine's run-time error becomes a loopwright.RunTimeError with its number and description.
+void SetPythonError();
 
 /// design() and Batch, which design_many designs its chunks with.
 void BindRecordDesigns(pybind11::module_& module);

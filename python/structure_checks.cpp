@@ -33,14 +33,6 @@ const thermo::ThermoParameters& Parameters() {
   return *parameters;
 }
 
-bool SameOptions(const StructureOptions& a, const StructureOptions& b) {
-  const thermo::StructureConditions& x = a.conditions;
-  const thermo::StructureConditions& y = b.conditions;
-  return x.monovalent_mm == y.monovalent_mm && x.divalent_mm == y.divalent_mm &&
-         x.dntp_mm == y.dntp_mm && x.oligo_nm == y.oligo_nm &&
-         x.structure_celsius == y.structure_celsius && a.warning_celsius == b.warning_celsius;
-}
-
 }  // namespace
 
 std::shared_ptr<const DesignStructureChecker> StructureCheckerFor(
@@ -60,10 +52,7 @@ std::shared_ptr<const DesignStructureChecker> StructureCheckerFor(
     return nullptr;
   }
   StructureOptions options;
-  thermo::StructureConditions& conditions = options.conditions;
-  double* values[] = {&conditions.monovalent_mm,     &conditions.divalent_mm,
-                      &conditions.dntp_mm,           &conditions.oligo_nm,
-                      &conditions.structure_celsius, &options.warning_celsius};
+  const auto values = StructureOptionValues(options);
   for (std::size_t i = 0; i < ArgumentNames.size(); ++i) {
     if (given[i]->has_value()) *values[i] = **given[i];
   }
@@ -74,9 +63,8 @@ std::shared_ptr<const DesignStructureChecker> StructureCheckerFor(
 
   // The most recently used first; called with the interpreter lock held.
   static std::vector<std::shared_ptr<const DesignStructureChecker>> kept;
-  const auto found = std::find_if(kept.begin(), kept.end(), [&](const auto& checker) {
-    return SameOptions(checker->Options(), options);
-  });
+  const auto found = std::find_if(
+      kept.begin(), kept.end(), [&](const auto& checker) { return checker->Options() == options; });
   if (found != kept.end()) {
     std::rotate(kept.begin(), found, found + 1);
   } else {

@@ -10,6 +10,8 @@ struct StructureConditions {
   double dntp_mm = 0.6;
   double oligo_nm = 50;
   double structure_celsius = 37;
+
+  friend bool operator==(const StructureConditions&, const StructureConditions&) = default;
 };
 
 inline constexpr double CelsiusOffset = 273.15;
