@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "batch/record_design.h"
+#include "core/text.h"
 
 namespace loopwright {
 
@@ -14,12 +15,6 @@ std::string Named(std::string_view name, double value) {
   char digits[32];
   std::snprintf(digits, sizeof digits, "%g", value);
   return std::string(name) + " " + digits;
-}
-
-/// An oligo of the engine's, whose letters are ASCII.
-void CopyLetters(TextView text, std::string& out) {
-  out.clear();
-  for (const char16_t c : text) out += static_cast<char>(c);
 }
 
 }  // namespace
@@ -66,8 +61,10 @@ DesignStructureChecker::DesignStructureChecker(const thermo::ThermoParameters& p
 
 void DesignStructureChecker::Check(DesignOutcome& outcome) const {
   thread_local std::string forward, rt;
-  CopyLetters(outcome.design.forward_primer, forward);
-  CopyLetters(outcome.design.rt_primer, rt);
+  forward.clear();
+  rt.clear();
+  AppendUtf8(forward, outcome.design.forward_primer);
+  AppendUtf8(rt, outcome.design.rt_primer);
   if (forward.size() > MaxCheckedPrimerLength) {
     outcome.error = "the forward primer has " + std::to_string(forward.size()) +
                     " letters; structures are checked for primers of at most " +
