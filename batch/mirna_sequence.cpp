@@ -10,12 +10,10 @@ namespace loopwright {
 
 namespace {
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 /// The character at a position of the UTF-8 text, as written.
 std::string CharacterAt(std::string_view utf8, std::size_t offset) {
   std::size_t end = offset + 1;
-  while (end < utf8.size() && IsContinuationByte(utf8[end])) ++end;
+  while (end < utf8.size() && IsUtf8ContinuationByte(utf8[end])) ++end;
   return std::string(utf8.substr(offset, end - offset));
 }
 
@@ -58,7 +56,7 @@ void ReadMirnaSequence(std::string_view utf8, MirnaSequence& result) {
       // Positions count characters from 1, as the user sees them.
       const auto position =
           1 + std::count_if(utf8.begin(), utf8.begin() + static_cast<std::ptrdiff_t>(offset),
-                            [](char byte) { return !IsContinuationByte(byte); });
+                            [](char byte) { return !IsUtf8ContinuationByte(byte); });
       const std::string character = CharacterAt(utf8, offset);
       const bool printable = static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
       result.error =
@@ -91,7 +89,7 @@ bool LooksLikeMirnaName(std::string_view text) {
 std::string Excerpt(std::string_view utf8, std::size_t characters) {
   std::size_t counted = 0;
   for (std::size_t offset = 0; offset < utf8.size(); ++offset) {
-    if (IsContinuationByte(utf8[offset])) continue;
+    if (IsUtf8ContinuationByte(utf8[offset])) continue;
     if (counted++ == characters) return std::string(utf8.substr(0, offset)) + "…";
   }
   return std::string(utf8);

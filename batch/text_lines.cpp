@@ -22,8 +22,6 @@ std::string CannotRead(const std::string& source_name, int error) {
   return "cannot read " + source_name + ": " + std::strerror(error);
 }
 
-bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
 /// The bytes of a UTF-8 sequence that starts with this byte; 1 for bytes that start none.
 std::size_t SequenceLength(char lead) {
   const auto byte = static_cast<unsigned char>(lead);
@@ -36,7 +34,7 @@ std::size_t SequenceLength(char lead) {
 /// The line without a character that the cut at MaxLineBytes left incomplete.
 std::string_view WholeCharacters(std::string_view line) {
   std::size_t last = line.size();
-  while (last > 0 && IsContinuationByte(line[last - 1])) --last;
+  while (last > 0 && IsUtf8ContinuationByte(line[last - 1])) --last;
   if (last == 0) return line;
   if (last - 1 + SequenceLength(line[last - 1]) > line.size()) return line.substr(0, last - 1);
   return line;

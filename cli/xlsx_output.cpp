@@ -12,6 +12,7 @@
 
 #include "cli/design_table.h"
 #include "cli/output_format.h"
+#include "core/text.h"
 
 namespace loopwright {
 
@@ -29,8 +30,8 @@ constexpr std::uint64_t MaxDesigns = LXW_ROW_MAX - 1;
 std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   for (char byte : utf8) {
-    const auto c = static_cast<unsigned char>(byte);
-    if ((c & 0xC0) != 0x80) units += c >= 0xF0 ? 2 : 1;
+    // A character of four bytes, from 0xF0 on, takes a surrogate pair.
+    if (!IsUtf8ContinuationByte(byte)) units += static_cast<unsigned char>(byte) >= 0xF0 ? 2 : 1;
   }
   return units;
 }

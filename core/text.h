@@ -24,6 +24,11 @@ Text FromUtf8(std::string_view utf8);
 /// Whether the bytes are well-formed UTF-8.
 bool IsUtf8(std::string_view bytes);
 
+/// Whether a byte of UTF-8 continues a character rather than starting one.
+inline bool IsUtf8ContinuationByte(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 /// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
 std::string ToUtf8(TextView text);
 /// Appends the text in UTF-8, as ToUtf8 writes it.
