@@ -39,11 +39,14 @@ std::string UnknownNameMessage(const ReferenceSet& reference, std::string_view n
   return message;
 }
 
+std::string ReferencePathFromEnvironment() {
+  const char* path = std::getenv(ReferenceVariable);
+  return path != nullptr ? path : "";
+}
+
 std::string DefaultReferencePath() {
-  if (const char* path = std::getenv("LOOPWRIGHT_MIRBASE"); path != nullptr && *path != '\0') {
-    return path;
-  }
-  return LOOPWRIGHT_DEFAULT_MIRBASE;
+  std::string path = ReferencePathFromEnvironment();
+  return path.empty() ? LOOPWRIGHT_DEFAULT_MIRBASE : path;
 }
 
 ReferenceSet ReferenceSet::Read(std::istream& in, const std::string& source_name) {

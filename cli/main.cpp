@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -73,12 +72,6 @@ CLI::Validator NamedValues(Lookup lookup, std::string kind, std::string names) {
       "");
 }
 
-/// The reference set LOOPWRIGHT_MIRBASE names, if it names one.
-std::string ReferenceFromEnvironment() {
-  const char* path = std::getenv("LOOPWRIGHT_MIRBASE");
-  return path != nullptr ? path : "";
-}
-
 /// Reference sets are read once, when first needed: the one --mirbase gives, else the one
 /// LOOPWRIGHT_MIRBASE names, else the one installed with the program if it is there.
 class References {
@@ -89,14 +82,14 @@ class References {
   const ReferenceSet* Get() {
     if (!loaded_) {
       loaded_ = true;
-      const std::string from_environment = ReferenceFromEnvironment();
+      const std::string from_environment = ReferencePathFromEnvironment();
       if (!explicit_path_.empty()) {
         set_ = ReferenceSet::ReadFile(path_ = explicit_path_);
       } else if (!from_environment.empty()) {
         try {
           set_ = ReferenceSet::ReadFile(path_ = from_environment);
         } catch (const InputError& error) {
-          throw InputError(std::string(error.what()) + " (named by LOOPWRIGHT_MIRBASE)");
+          throw InputError(std::string(error.what()) + " (named by " + ReferenceVariable + ")");
         }
       } else if (std::filesystem::exists(DefaultReferencePath())) {
         set_ = ReferenceSet::ReadFile(path_ = DefaultReferencePath());
