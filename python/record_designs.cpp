@@ -15,6 +15,7 @@
 #include "python/python_text.h"
 #include "python/reference.h"
 #include "python/structure_checks.h"
+#include "python/table_writer.h"
 
 namespace py = pybind11;
 
@@ -141,7 +142,8 @@ class Designs {
       : records_(std::move(records)),
         reference_(reference),
         checker_(StructureCheckerFor(structure_arguments)),
-        stream_(std::make_unique<DesignStream>(DesignStream::FinishDesign(), Threads(threads))) {
+        threads_(Threads(threads)),
+        stream_(std::make_unique<DesignStream>(DesignStream::FinishDesign(), threads_)) {
     if (!reference.is_none() && !py::isinstance<Reference>(reference)) {
       throw py::type_error("reference must be a loopwright.Reference or None, not " +
                            std::string(py::repr(reference)));
@@ -166,19 +168,53 @@ class Designs {
   /// The next chunk's designs: a Design for each designed record, a DesignError for each
   /// other, and how many of those. StopIteration after the last, or the input's exception.
   py::tuple Next() {
-    Feed();
-    if (stream_->InFlight() == 0) {
-      if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-      throw py::stop_iteration();
-    }
-    DesignStream::Chunk* chunk = nullptr;
-    {
-      py::gil_scoped_release unlocked;
-      chunk = stream_->Take();
-    }
+    DesignStream::Chunk* chunk = NextChunk();
+    if (chunk == nullptr) throw py::stop_iteration();
     py::tuple results = Results(*chunk);
     stream_->Release(*chunk);
     return results;
+  }
+
+  /// From now on, each design is formatted as its line of a `format` table (TableLayoutOf) on
+  /// the designing threads, as loopwright-cli formats, for NextLines; before any chunk is
+  /// taken. The table's header.
+  py::bytes FormatAs(const std::string& format) {
+    if (started_) throw py::value_error("designs already taken cannot be formatted");
+    const TableLayout layout = TableLayoutOf(format, checker_ != nullptr, !reference_.is_none());
+    RecordDesignSettings settings = std::move(stream_->Settings());
+    stream_ = std::make_unique<DesignStream>(
+        [layout](DesignOutcome& outcome) {
+          outcome.formatted.clear();
+          AppendTableRow(layout, outcome, outcome.formatted);
+        },
+        threads_);
+    stream_->Settings() = std::move(settings);
+    std::string header;
+    AppendTableHeader(layout, header);
+    return {header.data(), header.size()};
+  }
+
+  /// The next chunk's lines after FormatAs: (the designs' lines, how many records the chunk
+  /// held, the exception of its first refused record or None). When `stop_at_refusal`, the
+  /// lines stop before that record; otherwise refused records are left out. None after the
+  /// last chunk; the input's exception after the designs before it.
+  py::object NextLines(bool stop_at_refusal) {
+    DesignStream::Chunk* chunk = NextChunk();
+    if (chunk == nullptr) return py::none();
+    lines_.clear();
+    py::object refusal = py::none();
+    for (std::size_t i = 0; i < chunk->Count(); ++i) {
+      const DesignOutcome& outcome = chunk->Outcome(i);
+      if (!outcome.refusal) {
+        lines_ += outcome.formatted;
+      } else if (stop_at_refusal) {
+        refusal = ExceptionAt(*chunk, i);
+        break;
+      }
+    }
+    const std::size_t count = chunk->Count();
+    stream_->Release(*chunk);
+    return py::make_tuple(py::bytes(lines_.data(), lines_.size()), count, std::move(refusal));
   }
 
  private:
@@ -242,6 +278,29 @@ class Designs {
     }
   }
 
+  /// The next designed chunk, to be released; null after the last, or the input's exception.
+  DesignStream::Chunk* NextChunk() {
+    started_ = true;
+    Feed();
+    if (stream_->InFlight() == 0) {
+      if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+      return nullptr;
+    }
+    py::gil_scoped_release unlocked;
+    return stream_->Take();
+  }
+
+  /// The exception of the chunk's refused record `i`, its message naming the record.
+  static py::object ExceptionAt(DesignStream::Chunk& chunk, std::size_t i) {
+    const SequenceRecord& record = chunk.Record(i);
+    const Refusal& refusal = *chunk.Outcome(i).refusal;
+    const std::uint64_t index = chunk.FirstIndex() + i;
+    const std::string message = "record " + std::to_string(index) +
+                                (record.name.empty() ? "" : " (" + record.name + ")") + ": " +
+                                refusal.message;
+    return ExceptionOf(refusal, message, index);
+  }
+
   py::tuple Results(DesignStream::Chunk& chunk) {
     const std::size_t count = chunk.Count();
     const bool with_specificity = !reference_.is_none();
@@ -255,13 +314,10 @@ class Designs {
       }
       ++failed;
       const SequenceRecord& record = chunk.Record(i);
-      const std::uint64_t index = chunk.FirstIndex() + i;
-      const std::string message = "record " + std::to_string(index) +
-                                  (record.name.empty() ? "" : " (" + record.name + ")") + ": " +
-                                  outcome.refusal->message;
       results[i] = ErrorsClass("DesignError")(
-          index, record.name.empty() ? py::object(py::none()) : py::object(py::str(record.name)),
-          record.text, ExceptionOf(*outcome.refusal, message, index));
+          chunk.FirstIndex() + i,
+          record.name.empty() ? py::object(py::none()) : py::object(py::str(record.name)),
+          record.text, ExceptionAt(chunk, i));
     }
     return py::make_tuple(std::move(results), failed);
   }
@@ -269,9 +325,12 @@ class Designs {
   py::iterator records_;
   py::object reference_;  ///< kept alive while its set is in use
   std::shared_ptr<const DesignStructureChecker> checker_;
+  unsigned threads_;
+  bool started_ = false;  ///< whether a chunk has been asked for
   bool input_done_ = false;
   std::exception_ptr failure_;  ///< what ended the input early, raised after its designs
   std::unique_ptr<DesignStream> stream_;
+  std::string lines_;  ///< NextLines' lines, kept from chunk to chunk
 };
 
 }  // namespace
@@ -346,7 +405,9 @@ void BindRecordDesigns(py::module_& module) {
           py::arg("records"), py::arg("reference"), py::arg("species"), py::arg("threads"),
           py::arg("structures"), py::arg("conditions"))
       .def("__iter__", [](py::object self) { return self; })
-      .def("__next__", &Designs::Next);
+      .def("__next__", &Designs::Next)
+      .def("format_as", &Designs::FormatAs, py::arg("format"))
+      .def("next_lines", &Designs::NextLines, py::arg("stop_at_refusal"));
 }
 
 }  // namespace loopwright::python

@@ -60,15 +60,9 @@ class StructureColumns {
 class TableChunks {
  public:
   TableChunks(const py::iterable& designs, const std::string& format)
-      : designs_(py::iter(designs)) {
-    if (format == "tsv") {
-      append_line_ = &AppendTsvLine;
-    } else if (format == "csv") {
-      append_line_ = &AppendCsvLine;
-    } else if (format != "json") {
-      throw py::value_error("format must be 'tsv', 'csv', 'json' or 'xlsx', not '" + format + "'");
-    }
-  }
+      : designs_(py::iter(designs)),
+        format_(format),
+        layout_(TableLayoutOf(format, false, false)) {}
 
   py::bytes Next() {
     if (done_) throw py::stop_iteration();
@@ -77,7 +71,7 @@ class TableChunks {
       const auto item = py::reinterpret_steal<py::object>(PyIter_Next(designs_.ptr()));
       if (!item) {
         if (PyErr_Occurred()) throw py::error_already_set();
-        if (!columns_.Decided()) AppendHeader(false);
+        if (!columns_.Decided()) AppendTableHeader(layout_, chunk_);
         done_ = true;
         break;
       }
@@ -88,30 +82,22 @@ class TableChunks {
   }
 
  private:
-  void AppendHeader(bool structures) {
-    if (append_line_ == nullptr) return;
-    AppendTableHeader(structures, append_line_, chunk_);
-    column_count_ = DesignTableHeader(structures).size();
-  }
-
   void Append(const DesignValue& design) {
     const bool first = !columns_.Decided();
     const bool structures = columns_.For(design, index_);
-    if (first) AppendHeader(structures);
-    design.CopyTo(outcome_);
-    if (append_line_ != nullptr) {
-      AppendTableLine(outcome_, column_count_, append_line_, chunk_);
-      return;
+    if (first) {
+      layout_ = TableLayoutOf(format_, structures, false);
+      AppendTableHeader(layout_, chunk_);
     }
-    RenderReport(outcome_.report, outcome_.design);
-    AppendDesignJson(outcome_, design.HasSpecificity(), chunk_);
-    chunk_ += '\n';
+    layout_.specificity = design.HasSpecificity();
+    design.CopyTo(outcome_);
+    AppendTableRow(layout_, outcome_, chunk_);
   }
 
   py::iterator designs_;
-  AppendLineFunction append_line_ = nullptr;  ///< null for JSON Lines
+  std::string format_;
+  TableLayout layout_;
   StructureColumns columns_;
-  std::size_t column_count_ = 0;
   std::size_t index_ = 0;
   bool done_ = false;
   std::string chunk_;
@@ -152,6 +138,35 @@ void WriteXlsx(const py::iterable& designs, const std::filesystem::path& path,
 }
 
 }  // namespace
+
+TableLayout TableLayoutOf(const std::string& format, bool structures, bool specificity) {
+  TableLayout layout{.structures = structures, .specificity = specificity};
+  if (format == "tsv") {
+    layout.append_line = &AppendTsvLine;
+  } else if (format == "csv") {
+    layout.append_line = &AppendCsvLine;
+  } else if (format != "json") {
+    throw py::value_error("format must be 'tsv', 'csv', 'json' or 'xlsx', not '" + format + "'");
+  }
+  if (layout.append_line != nullptr) layout.columns = DesignTableHeader(structures).size();
+  return layout;
+}
+
+void AppendTableHeader(const TableLayout& layout, std::string& out) {
+  if (layout.append_line != nullptr) {
+    loopwright::AppendTableHeader(layout.structures, layout.append_line, out);
+  }
+}
+
+void AppendTableRow(const TableLayout& layout, DesignOutcome& outcome, std::string& out) {
+  if (layout.append_line != nullptr) {
+    AppendTableLine(outcome, layout.columns, layout.append_line, out);
+    return;
+  }
+  RenderReport(outcome.report, outcome.design);
+  AppendDesignJson(outcome, layout.specificity, out);
+  out += '\n';
+}
 
 void BindTableWriter(py::module_& module) {
   py::class_<TableChunks>(module, "TableChunks")

@@ -10,6 +10,7 @@ import os
 import re
 import sys
 import time
+import weakref
 from collections.abc import Callable, Iterable, Iterator, Sized
 from typing import IO, TYPE_CHECKING, Union
 
@@ -200,7 +201,27 @@ def design_many(
     chunks = _engine.Designs(_named_by_index(sequences), reference, species, threads, structures,
                              conditions)
     report = _ProgressLine() if progress is True else progress or None
-    return _stream(chunks, errors, report, total)
+    designs = _stream(chunks, errors, report, total)
+    if errors != "collect":
+        _UNTAKEN[designs] = _Untaken(chunks, errors == "raise", report, total)
+    return designs
+
+
+class _Untaken:
+    """What write_table needs of design_many's designs when none has been taken yet, so that
+    it can have them formatted on the designing threads as the command line does, instead of
+    turning each into a Design first."""
+
+    def __init__(self, chunks, stop_at_refusal, report, total):
+        self.chunks = chunks
+        self.stop_at_refusal = stop_at_refusal
+        self.report = report
+        self.total = total
+
+
+# design_many's generators that write_table may take over, while they live.
+_UNTAKEN: weakref.WeakKeyDictionary[Iterator[Design | DesignError], _Untaken] = (
+    weakref.WeakKeyDictionary())
 
 
 def _named_by_index(sequences):
@@ -313,7 +334,7 @@ def write_table(designs: Iterable[Design], file: str | os.PathLike[str] | IO[byt
     if format == "xlsx":
         _write_workbook(designs, file)
         return
-    chunks = _engine.TableChunks(designs, format)
+    chunks = _table_chunks(designs, format)
     if isinstance(file, (str, os.PathLike)):
         with open(file, "wb") as out:
             for chunk in chunks:
@@ -325,6 +346,33 @@ def write_table(designs: Iterable[Design], file: str | os.PathLike[str] | IO[byt
         for chunk in chunks:
             file.write(chunk)
 
+def _table_chunks(designs, format):
+    """The bytes of the table in chunks: for design_many's designs of which none has been
+    taken, formatted on its designing threads."""
+    import inspect
+
+    untaken = _UNTAKEN.pop(designs, None) if inspect.isgenerator(designs) else None
+    if untaken is None or inspect.getgeneratorstate(designs) != inspect.GEN_CREATED:
+        return _engine.TableChunks(designs, format)
+    designs.close()
+    return _formatted_chunks(untaken, untaken.chunks.format_as(format))
+
+
+def _formatted_chunks(untaken, header):
+    yield header
+    done = 0
+    try:
+        while (lines := untaken.chunks.next_lines(untaken.stop_at_refusal)) is not None:
+            chunk, count, refusal = lines
+            yield chunk
+            done += count
+            if untaken.report is not None:
+                untaken.report(done, untaken.total)
+            if refusal is not None:
+                raise refusal
+    finally:
+        if isinstance(untaken.report, _ProgressLine):
+            untaken.report.close()
 
 
 def _write_workbook(designs: Iterable[Design],

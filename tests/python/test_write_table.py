@@ -146,3 +146,32 @@ def test_what_cannot_be_a_table_is_refused():
     out = io.BytesIO()
     loopwright.write_table([checked, plain], out)
     assert out.getvalue().decode().splitlines()[2].endswith("\t" * 12)
+
+
+@pytest.mark.parametrize("fmt", ["tsv", "json"])
+def test_design_many_taken_over_or_read_give_the_same_table(fmt):
+    # write_table formats design_many's designs on its threads while none has been taken; a
+    # started generator, or a list, goes through the Design objects. Both write the same.
+    panel = [*records(2500, seed=64), ("bad", "ACGUXX"), *records(40, seed=65)]
+    progress = []
+    formatted = io.BytesIO()
+    loopwright.write_table(loopwright.design_many(panel, errors="skip",
+                                                  progress=lambda done, _: progress.append(done)),
+                           formatted, format=fmt)
+    read = io.BytesIO()
+    loopwright.write_table(list(loopwright.design_many(panel, errors="skip")), read, format=fmt)
+    assert formatted.getvalue() == read.getvalue()
+    assert progress[-1] == len(panel)
+    started = loopwright.design_many(panel, errors="skip")
+    first = next(started)
+    rest = io.BytesIO()
+    loopwright.write_table(started, rest, format=fmt)
+    lines = read.getvalue().splitlines(keepends=True)
+    header = lines[:1] if fmt == "tsv" else []
+    assert header + lines[len(header) + 1:] == rest.getvalue().splitlines(keepends=True)
+    assert first.name == panel[0][0]
+    # Raising, the rows before the refused record are written first.
+    raised = io.BytesIO()
+    with pytest.raises(loopwright.RefusalError, match=r"^record 2500 \(bad\)"):
+        loopwright.write_table(loopwright.design_many(panel), raised, format=fmt)
+    assert raised.getvalue() == b"".join(lines[:len(header) + 2500])
