@@ -336,15 +336,36 @@ def write_table(designs: Iterable[Design], file: str | os.PathLike[str] | IO[byt
         return
     chunks = _table_chunks(designs, format)
     if isinstance(file, (str, os.PathLike)):
-        with open(file, "wb") as out:
-            for chunk in chunks:
-                out.write(chunk)
+        def write(working):
+            with open(working, "wb") as out:
+                for chunk in chunks:
+                    out.write(chunk)
+
+        _write_whole(file, write)
     elif isinstance(file, io.TextIOBase):
         for chunk in chunks:
             file.write(chunk.decode())
     else:
         for chunk in chunks:
             file.write(chunk)
+
+
+def _write_whole(path, write):
+    """Calls write(working) with a new hidden file beside `path`, which then takes its name:
+    the file appears whole or not at all, and a failed write leaves nothing. The working file
+    is made with the umask's permissions, as the file itself would be."""
+    import secrets
+
+    folder, name = os.path.split(os.path.abspath(path))
+    working = os.path.join(folder, f".{name}.{secrets.token_hex(4)}.part")
+    open(working, "xb").close()
+    try:
+        write(working)
+        os.replace(working, path)
+    finally:
+        if os.path.exists(working):
+            os.remove(working)
+
 
 def _table_chunks(designs, format):
     """The bytes of the table in chunks: for design_many's designs of which none has been
@@ -377,28 +398,22 @@ def _formatted_chunks(untaken, header):
 
 def _write_workbook(designs: Iterable[Design],
                     file: str | os.PathLike[str] | IO[bytes] | IO[str]) -> None:
-    """The xlsx workbook, which the library writes to a file by name: into a temporary file
-    beside the path, which then takes its name, so that a workbook appears whole or not at
-    all; for an open binary file, copied into it."""
+    """The xlsx workbook, which the library writes to a file by name: whole or not at all at a
+    path; for an open binary file, written to a temporary file and copied into it."""
     import shutil
     import tempfile
 
     if isinstance(file, io.TextIOBase):
         raise TypeError("an xlsx workbook is written to a path or a binary file, not a text file")
-    folder = (os.path.dirname(os.path.abspath(file)) if isinstance(file, (str, os.PathLike))
-              else tempfile.gettempdir())
-    descriptor, working = tempfile.mkstemp(suffix=".xlsx", dir=folder)
-    os.close(descriptor)
-    try:
+    if isinstance(file, (str, os.PathLike)):
+        folder = os.path.dirname(os.path.abspath(file))
+        _write_whole(file, lambda working: _engine.write_xlsx(designs, working, folder))
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        working = os.path.join(folder, "table.xlsx")
         _engine.write_xlsx(designs, working, folder)
-        if isinstance(file, (str, os.PathLike)):
-            os.replace(working, file)
-        else:
-            with open(working, "rb") as workbook:
-                shutil.copyfileobj(workbook, file)
-    finally:
-        if os.path.exists(working):
-            os.remove(working)
+        with open(working, "rb") as workbook:
+            shutil.copyfileobj(workbook, file)
 
 
 _docstrings_from_stub()

@@ -5,7 +5,7 @@ The engine is the one the window and loopwright-cli run, not a second implementa
     import loopwright
     d = loopwright.design("UAGCUUAUCAGACUGAUGUUGA")   # also DNA letters, any case, blanks ignored
     d.forward_primer, d.forward_tm                    # 'GCGCGTAGCTTATCAGACTGA', 58.5
-    designs = loopwright.design_many(seqs)            # all cores, GIL released, input order kept
+    designs = loopwright.design_many(seqs)            # every usable CPU, GIL released, input order kept
     df = loopwright.to_dataframe(designs)             # pandas, the command line's table columns
     d = loopwright.design(seq, structures=True)       # hairpins and dimers as Primer3 computes them
     d.structures["forwardHairpin"].tm, d.warnings     # 61.279..., ('rtSelfEnd',)
@@ -527,7 +527,7 @@ def design_many(
     product_threshold: float | None = None,
     efficiency_threshold: float | None = None,
 ) -> Iterator[Design]:
-    """Designs many records on all cores, yielding their designs in input order.
+    """Designs many records on every processor the process may use, yielding their designs in input order.
 
     Streams: records are taken from the iterable in chunks of 1,024, a few chunks ahead (one
     per designing thread and two more), and designed on the engine's threads while the
@@ -632,7 +632,9 @@ def write_table(
     starting with =, +, - or @, gets an apostrophe in front; CSV lines end with CR LF), JSON
     Lines, or the xlsx workbook (the same cells, lengths and Tms as numbers). Streams: designs
     are taken as the table is written, a chunk of about 1 MiB at a time (a workbook's rows go
-    to a temporary file), so a design_many iterator is written in flat memory.
+    to a temporary file), so a design_many iterator is written in flat memory. The text
+    formats of a design_many iterator of which nothing has been taken yet are formatted on its
+    designing threads, as loopwright-cli formats, without a Design object for each.
 
     file: a path, written whole or not at all, or an open file (binary, or for the text
     formats text opened with newline="" so that CSV's CR LF stay). format: None for the one

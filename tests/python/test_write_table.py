@@ -175,3 +175,21 @@ def test_design_many_taken_over_or_read_give_the_same_table(fmt):
     with pytest.raises(loopwright.RefusalError, match=r"^record 2500 \(bad\)"):
         loopwright.write_table(loopwright.design_many(panel), raised, format=fmt)
     assert raised.getvalue() == b"".join(lines[:len(header) + 2500])
+
+
+@pytest.mark.parametrize("name", ["t.tsv", "t.xlsx"])
+def test_a_path_is_written_whole_or_not_at_all(tmp_path, name):
+    path = tmp_path / name
+    path.write_bytes(b"kept")
+    with pytest.raises(loopwright.RefusalError, match=r"^record 1: too short"):
+        loopwright.write_table(loopwright.design_many(["UAGCUUAUCAGACUGAUGUUGA", "ACG"]), path)
+    assert path.read_bytes() == b"kept"
+    assert [p.name for p in tmp_path.iterdir()] == [name]
+    loopwright.write_table(loopwright.design_many(["UAGCUUAUCAGACUGAUGUUGA"]), path)
+    assert path.stat().st_mode & 0o777 == 0o666 & ~current_umask()
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
