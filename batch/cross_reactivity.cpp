@@ -320,7 +320,7 @@ std::vector<CrossReactivity> FindCrossReactivity(const ReferenceSet& reference,
   const Seeds seeds(TextView(mirna).substr(region - std::min(primer.size(), region),
                                            std::min(primer.size(), region)));
   // A part whose own duplex melts below the floor lists those that pair as well as it does.
-  const double floor_tm = std::min(MinCrossForwardTm, own_tm);
+  const double floor_tm = std::min(model.Celsius() - CrossTmMargin, own_tm);
   std::vector<CrossReactivity> listed;
   for (const auto& [index, always] : candidates) {
     const TextView other(reference.Entries()[index].sequence);

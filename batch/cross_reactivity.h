@@ -58,9 +58,6 @@ struct ForwardPart {
 /// the part's duplex with the design's own cDNA, and below the PCR's annealing temperature,
 /// and still be listed (°C).
 inline constexpr double CrossTmMargin = 20;
-/// The lowest duplex Tm listed (°C): 40 in the assay's PCR, annealing at 60.
-inline constexpr double MinCrossForwardTm =
-    thermo::AssayReactions{}.pcr.structure_celsius - CrossTmMargin;
 /// The primer's letters aligned thermodynamically, from its 3' end: Primer3 aligns no two
 /// oligos both longer.
 inline constexpr std::size_t MaxAlignedPrimerPart = 60;
@@ -96,7 +93,8 @@ const thermo::StructureModel& PcrStructureModel();
 ///   whose cDNA the forward primer's microRNA part forms a duplex it can extend (its
 ///   3'-terminal letter paired, or in a G·T pair next to the duplex's last pair) that melts
 ///   at most CrossTmMargin (delta_tm) below the part's duplex with the design's own cDNA, and
-///   at MinCrossForwardTm or above (or, when the own duplex melts below that, at its Tm).
+///   at CrossTmMargin below the model's temperature or above (40 °C in the assay's PCR at 60;
+///   when the own duplex melts below that, at its Tm). `model` folds in the PCR's conditions.
 std::vector<CrossReactivity> FindCrossReactivity(
     const ReferenceSet& reference, std::string_view species, std::string_view own_name,
     const Text& mirna, ForwardPart forward_part, CandidateFilter filter = CandidateFilter::Seed,

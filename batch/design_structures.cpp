@@ -109,6 +109,7 @@ DesignStructureChecker::DesignStructureChecker(const thermo::ThermoParameters& p
                                                const StructureOptions& options)
     : options_(options),
       model_(parameters, options.conditions),
+      pcr_model_(parameters, options.reactions.pcr),
       checker_(model_, ToUtf8(UniversalReversePrimer)) {}
 
 void DesignStructureChecker::Check(DesignOutcome& outcome) const {

@@ -122,6 +122,8 @@ class DesignStructureChecker {
   DesignStructureChecker& operator=(const DesignStructureChecker&) = delete;
 
   const StructureOptions& Options() const { return options_; }
+  /// The model in the options' PCR, in which cross-reactivity is judged.
+  const thermo::StructureModel& PcrModel() const { return pcr_model_; }
 
   /// Puts the checks of the outcome's design, their verdicts and the names of those that warn
   /// into the outcome, or, for a forward primer longer than MaxCheckedPrimerLength, its error.
@@ -136,6 +138,7 @@ class DesignStructureChecker {
  private:
   StructureOptions options_;
   thermo::StructureModel model_;
+  thermo::StructureModel pcr_model_;
   thermo::AssayStructureChecker checker_;
 };
 

@@ -86,8 +86,10 @@ void DesignRecord(const SequenceRecord& record, const RecordDesignSettings& sett
   if (settings.render_report) RenderReport(outcome.report, outcome.design);
 
   if (settings.specificity != nullptr) {
-    outcome.cross_reactivity = RecordCrossReactivity(*settings.specificity, settings.species,
-                                                     outcome.name, outcome.design);
+    // The PCR's conditions given with the structure checks hold for cross-reactivity too.
+    outcome.cross_reactivity = RecordCrossReactivity(
+        *settings.specificity, settings.species, outcome.name, outcome.design,
+        settings.structures != nullptr ? settings.structures->PcrModel() : PcrStructureModel());
   }
 }
 
@@ -106,11 +108,12 @@ void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSetting
 std::vector<CrossReactivity> RecordCrossReactivity(const ReferenceSet& reference,
                                                    const std::string& species,
                                                    const std::string& name,
-                                                   const DesignResult& design) {
+                                                   const DesignResult& design,
+                                                   const thermo::StructureModel& pcr) {
   const ReferenceMirna* own = name.empty() ? nullptr : reference.Find(name);
   return FindCrossReactivity(reference, own != nullptr ? own->species : species,
                              own != nullptr ? own->name : std::string(), design.mirna,
-                             {design.ForwardMirnaLength()});
+                             {design.ForwardMirnaLength()}, CandidateFilter::Seed, pcr);
 }
 
 }  // namespace loopwright

@@ -82,10 +82,9 @@ void DesignRecordGuarded(const SequenceRecord& record, const RecordDesignSetting
 
 /// The microRNAs of the reference set that a designed record's primers would likely also
 /// detect: those of its own species (its entry's, or `species` when it has none), leaving
-/// its own entry out.
-std::vector<CrossReactivity> RecordCrossReactivity(const ReferenceSet& reference,
-                                                   const std::string& species,
-                                                   const std::string& name,
-                                                   const DesignResult& design);
+/// its own entry out; judged with `pcr` (the PCR's structure model).
+std::vector<CrossReactivity> RecordCrossReactivity(
+    const ReferenceSet& reference, const std::string& species, const std::string& name,
+    const DesignResult& design, const thermo::StructureModel& pcr = PcrStructureModel());
 
 }  // namespace loopwright

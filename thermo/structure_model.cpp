@@ -259,6 +259,7 @@ StructureModel::Matrix& StructureModel::Scratch() {
 StructureModel::StructureModel(const ThermoParameters& parameters,
                                const StructureConditions& conditions)
     : parameters_(parameters),
+      celsius_(conditions.structure_celsius),
       kelvin_(conditions.structure_celsius + CelsiusOffset),
       salt_entropy_(SaltEntropyPerStep(conditions)) {
   // Two different strands each at c count as c/4 in the mass action; two copies of one

@@ -89,6 +89,8 @@ class StructureModel {
   /// Two oligos paired antiparallel: the first 5'→3' over the second 3'→5'.
   Folding FoldDimer(std::string_view first, std::string_view second, DimerMode mode) const;
   DimerFoldings FoldDimerAnyAndEnd(std::string_view first, std::string_view second) const;
+  /// The temperature its structures are folded at (°C), as the conditions gave it.
+  double Celsius() const { return celsius_; }
 
   Structure Hairpin(std::string_view oligo) const;
   DimerStructure Dimer(std::string_view first, std::string_view second, DimerMode mode) const;
@@ -177,6 +179,7 @@ class StructureModel {
   Folding FinishHairpin(std::vector<std::pair<int, int>> pairs, Energy total, int length) const;
 
   ThermoParameters parameters_;
+  double celsius_;
   double kelvin_;
   double salt_entropy_;
   /// R ln c of the mass action: two different strands, or two copies of a palindrome.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -114,6 +115,37 @@ TEST(DesignAlternatives, ForwardPrimersOfTheSameChemistryThatWarnNowhere) {
   EXPECT_GT(offered, 0);
   // The RT primers' tails are the microRNA's own: nothing to offer.
   EXPECT_TRUE(Designed("UGAGGUAGUAGGUUGUAUAGUUGCGCGC").alternatives.empty());
+}
+
+TEST(DesignVerdicts, CrossReactivityIsJudgedInThePcrTheChecksAreGiven) {
+  if (!std::filesystem::exists(LOOPWRIGHT_DEFAULT_MIRBASE)) GTEST_SKIP() << "no reference set";
+  const ReferenceSet registry = ReferenceSet::ReadFile(LOOPWRIGHT_DEFAULT_MIRBASE);
+  const auto listed = [&](const DesignStructureChecker& checker) {
+    RecordDesignSettings settings;
+    settings.names = settings.specificity = &registry;
+    settings.species = "hsa";
+    settings.structures = &checker;
+    DesignOutcome outcome;
+    DesignRecord({"hsa-let-7a-5p", "", "hsa-let-7a-5p"}, settings, outcome);
+    EXPECT_FALSE(outcome.refusal);
+    return outcome.cross_reactivity;
+  };
+  StructureOptions cooler;
+  cooler.reactions.pcr.structure_celsius = 50;
+  const DesignStructureChecker cooler_checker(thermo::ThermoParameters::Load(), cooler);
+  const auto at_60 = listed(Checker());
+  const auto at_50 = listed(cooler_checker);
+  // Annealing 10 °C cooler lowers the floor of what is listed by as much: duplexes between
+  // the two floors join the list, and those listed before stay, with the same Tm.
+  ASSERT_GT(at_50.size(), at_60.size());
+  for (const CrossReactivity& hit : at_60) {
+    EXPECT_GE(hit.forward_tm, 40);
+    EXPECT_TRUE(std::ranges::count(at_50, hit)) << hit.name;
+  }
+  const auto added =
+      std::ranges::find_if(at_50, [](const auto& hit) { return hit.forward_tm < 40; });
+  ASSERT_NE(added, at_50.end());
+  EXPECT_GE(added->forward_tm, 30);
 }
 
 }  // namespace
