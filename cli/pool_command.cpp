@@ -18,7 +18,6 @@
 #include "cli/pool_workbook.h"
 #include "cli/record_reader.h"
 #include "cli/structure_options.h"
-#include "thermo/structure_drawing.h"
 
 namespace loopwright {
 
@@ -44,15 +43,7 @@ struct PoolOptions {
 class Collector final : public DesignWriter {
  public:
   void Format(const DesignOutcome&, std::string&) const override {}
-  void Write(const DesignOutcome& design) override {
-    PoolAssay& assay = assays.emplace_back();
-    assay.label = design.name.empty() ? ToUtf8(design.design.mirna) : design.name;
-    AppendUtf8(assay.forward, design.design.forward_primer);
-    AppendUtf8(assay.rt, design.design.rt_primer);
-    std::string dna;
-    AppendUtf8(dna, design.design.dna_form);
-    assay.cdna = thermo::ReverseComplement(dna);
-  }
+  void Write(const DesignOutcome& design) override { assays.push_back(PoolAssayOf(design)); }
   std::vector<PoolAssay> assays;
 };
 
@@ -73,24 +64,6 @@ std::string Number(double value, const char* format = "%.2f") {
 
 std::string SecondLabel(const std::vector<PoolAssay>& assays, const PoolPair& pair) {
   return pair.second == ReversePrimerIndex ? "reverse primer" : assays[pair.second].label;
-}
-
-/// The oligos a pair's structure is drawn on.
-std::array<std::string, 3> Draw(const std::vector<PoolAssay>& assays, const PoolPair& pair) {
-  const PoolAssay& a = assays[pair.first];
-  const std::string reverse = ToUtf8(UniversalReversePrimer);
-  const PoolAssay* b = pair.second == ReversePrimerIndex ? nullptr : &assays[pair.second];
-  std::string first = pair.check == PoolCheck::RtRt ? a.rt : a.forward;
-  std::string second = pair.check == PoolCheck::RtRt          ? b->rt
-                       : pair.check == PoolCheck::ForwardRt   ? b->rt
-                       : pair.check == PoolCheck::ForwardCdna ? b->cdna
-                       : b != nullptr                         ? b->forward
-                                                              : reverse;
-  if (pair.structure.complements) {
-    first = thermo::ReverseComplement(first);
-    second = thermo::ReverseComplement(second);
-  }
-  return thermo::DrawDuplex(pair.structure.pairs, first, second);
 }
 
 void AppendJsonPair(const std::vector<PoolAssay>& assays, const PoolPair& pair, std::string& out) {
@@ -193,7 +166,7 @@ std::string Report(const std::vector<PoolAssay>& assays, const PoolReport& repor
                             Number(pair.celsius, "%g") + " ℃";
     out += '\n';
     if (!pair.warns) continue;
-    for (const std::string& drawn : Draw(assays, pair)) out += "    " + drawn + '\n';
+    for (const std::string& drawn : DrawPoolPair(assays, pair)) out += "    " + drawn + '\n';
   }
   if (pools.empty()) return out;
   out += "\nPools:\n";
