@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 EXAMPLE := UAGCUUAUCAGACUGAUGUUGA
 
-.PHONY: deps configure build run test tidy tsan bench fuzz package package-test clean
+.PHONY: deps configure build run test tidy tsan bench fuzz package package-test web web-test clean
 
 deps:
 	@scripts/install-deps
@@ -91,5 +91,27 @@ package-test: package
 	@scripts/install-deps package-test
 	@scripts/package-test $$(ls -t $(PACKAGE_BUILD)/loopwright_*_amd64.deb | head -n 1)
 
+# The page in the browser: the engine compiled to WebAssembly by Debian's Emscripten (which
+# finds its acorn through NODE_PATH), single-threaded and at -O2, with zlib and libxlsxwriter
+# from Debian's sources, into $(WEB_BUILD)/page beside the page, Primer3's tables and the
+# reference set. Only the page's targets are built.
+WEB_BUILD ?= build-web
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+WEB_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+web:
+	@scripts/install-deps web
+	@scripts/web-sources
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) --log-level=NOTICE \
+	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 \
+	  $(WEB_LAUNCHER) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_page
+
+# The page's tests: the binding run by Node against the command line's JSON.
+web-test: web configure
+	@cmake --build $(BUILD) -j $(JOBS) --target loopwright-cli
+	@$(BUILD)/cli/loopwright-cli -f json --mirbase $(WEB_BUILD)/page/hsa_matures_miRBase_v22.fa \
+	  $(EXAMPLE) >$(WEB_BUILD)/worked_example.json
+	@node --test-reporter=spec tests/web/binding_check.js $(WEB_BUILD)/page $(WEB_BUILD)/worked_example.json
+
 clean:
-	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
