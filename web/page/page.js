@@ -298,7 +298,23 @@ function openEngine() {
   setStatus('就绪。');
 }
 
+/// Primer3's tables beside the page, as [name, bytes]; null where the browser lets the page
+/// read nothing beside it (a file:// address).
+async function fetchTables() {
+  let names;
+  try {
+    names = (new TextDecoder().decode(await fetchBytes('primer3_config/files.txt')))
+        .split('\n').filter(Boolean);
+  } catch (error) {
+    return null;
+  }
+  return Promise.all(names.map(async (name) => [name, await fetchBytes(`primer3_config/${name}`)]));
+}
+
 async function start() {
+  // The files are fetched while the engine compiles.
+  const tables = fetchTables();
+  const reference = fetchBytes(ReferenceFile).catch(() => null);
   module = await LoopwrightEngine();
   $('mirna').addEventListener('input', mirnaChanged);
   $('design').addEventListener('click', design);
@@ -343,22 +359,16 @@ async function start() {
   });
   $('mirna').disabled = true;
 
-  let names;
-  try {
-    names = (new TextDecoder().decode(await fetchBytes('primer3_config/files.txt')))
-        .split('\n').filter(Boolean);
-  } catch (error) {
+  const files = await tables;
+  if (!files) {
     setStatus('无法读取页面旁边的文件（从 file:// 打开时浏览器不允许）。');
     $('tables-picker').hidden = false;
     return;
   }
-  const [tables, reference] = await Promise.all([
-    Promise.all(names.map(async (name) => [name, await fetchBytes(`primer3_config/${name}`)])),
-    fetchBytes(ReferenceFile).catch(() => null),
-  ]);
-  writeTables(tables);
+  writeTables(files);
   openEngine();
-  if (reference) await loadReference(reference, ReferenceFile);
+  const bytes = await reference;
+  if (bytes) await loadReference(bytes, ReferenceFile);
   document.body.dataset.ready = 'true';
 }
 
