@@ -47,11 +47,14 @@ tsan: deps
 	  -R '^(DesignStream|ReferenceSource|CliProgram)[.]|^python_design_many$$'
 
 # Benchmarks build in a folder of their own, so their flags never reach the build that
-# `make test` uses. The window's benchmarks are among its tests, so both are built.
+# `make test` uses. The window's benchmarks are among its tests, so both are built; the page
+# is built too, for its rows.
 BENCH_BUILD ?= build-bench
 bench:
 	@$(MAKE) --no-print-directory build BUILD=$(BENCH_BUILD) \
 	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON -DLOOPWRIGHT_BUILD_GUI=ON -DLOOPWRIGHT_BUILD_TESTS=ON $(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory web
+	@cd tests/web && npm install --no-audit --no-fund --silent
 	@python3 bench/run_all.py $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.
