@@ -99,14 +99,15 @@ package-test: package
 # from Debian's sources, into $(WEB_BUILD)/page beside the page, Primer3's tables and the
 # reference set. Only the page's targets are built.
 WEB_BUILD ?= build-web
+WEB_SOURCES ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/loopwright/web-sources
 EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
 WEB_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 web:
 	@scripts/install-deps web
-	@scripts/web-sources
+	@scripts/web-sources $(WEB_SOURCES)
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) --log-level=NOTICE \
-	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 \
-	  $(WEB_LAUNCHER) >/dev/null
+	  -DLOOPWRIGHT_WEB_SOURCES=$(WEB_SOURCES) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 $(WEB_LAUNCHER) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_page
 
 # The page's tests: the binding run by Node against the command line's JSON, then the page in
