@@ -52,6 +52,10 @@ std::string DesignPanel(PageEngine& engine, const std::string& list, const std::
   return Guarded([&] { return engine.DesignPanel(list, name); });
 }
 
+std::string DesignPanelFile(PageEngine& engine, const std::string& path, const std::string& name) {
+  return Guarded([&] { return engine.DesignPanelFile(path, name); });
+}
+
 std::string CheckPool(const PageEngine& engine, bool preamp, unsigned max_size) {
   return Guarded([&] { return engine.CheckPool(preamp, max_size); });
 }
@@ -78,6 +82,7 @@ EMSCRIPTEN_BINDINGS(loopwright_web) {
       .function("searchNames", &SearchNames)
       .function("design", &Design)
       .function("designPanel", &DesignPanel)
+      .function("designPanelFile", &DesignPanelFile)
       .function("checkPool", &CheckPool)
       .function("panelTsv", &PanelTsv)
       .function("panelXlsx", &PanelXlsx);

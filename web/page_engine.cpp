@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "batch/design_json.h"
 #include "batch/design_table.h"
@@ -139,10 +140,21 @@ std::string PageEngine::Design(const std::string& text, const std::string& name)
 }
 
 std::string PageEngine::DesignPanel(const std::string& list, const std::string& source_name) {
+  std::istringstream in(list);
+  TextLines lines(in, source_name);
+  return DesignRecords(PanelRecords(lines));
+}
+
+std::string PageEngine::DesignPanelFile(const std::string& path, const std::string& source_name) {
+  TextLines lines = TextLines::OpenFile(path, source_name);
+  return DesignRecords(PanelRecords(lines));
+}
+
+std::string PageEngine::DesignRecords(const std::vector<SequenceRecord>& records) {
   panel_.clear();
   const RecordDesignSettings settings = Settings();
   std::string refusals;
-  for (const SequenceRecord& record : PanelRecords(list, source_name)) {
+  for (const SequenceRecord& record : records) {
     DesignOutcome outcome;
     DesignRecordGuarded(record, settings, outcome);
     if (!outcome.refusal) {

@@ -42,6 +42,9 @@ class PageEngine {
   /// check and the tables: {"header": [...], "rows": [[cell texts]], "refusals": [{"origin",
   /// "kind", "message"}]}.
   std::string DesignPanel(const std::string& list, const std::string& source_name);
+  /// The same for a list in a file (the in-memory file the page wrote a user's file to), read
+  /// in whatever encoding it has, or gzipped.
+  std::string DesignPanelFile(const std::string& path, const std::string& source_name);
 
   /// Checks the kept designs as one pool and splits them into pools of at most `max_size`:
   /// {"labels", "pairs": [{"first", "second", "check", "tm", "dG", "fraction", "celsius",
@@ -57,6 +60,7 @@ class PageEngine {
 
  private:
   RecordDesignSettings Settings() const;
+  std::string DesignRecords(const std::vector<SequenceRecord>& records);
 
   thermo::ThermoParameters parameters_;
   DesignStructureChecker checker_;

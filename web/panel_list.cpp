@@ -1,9 +1,6 @@
 #include "web/panel_list.h"
 
-#include <sstream>
 #include <string_view>
-
-#include "batch/text_lines.h"
 
 namespace loopwright::web {
 
@@ -33,9 +30,8 @@ SequenceRecord LineRecord(std::string_view line, std::string origin) {
 
 }  // namespace
 
-std::vector<SequenceRecord> PanelRecords(const std::string& list, const std::string& source_name) {
-  std::istringstream in(list);
-  TextLines lines(in, source_name);
+std::vector<SequenceRecord> PanelRecords(TextLines& lines) {
+  const std::string& source_name = lines.SourceName();
   std::vector<SequenceRecord> records;
   bool fasta = false;
   while (const std::optional<std::string_view> line = lines.Next()) {

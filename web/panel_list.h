@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "batch/record_design.h"
+#include "batch/text_lines.h"
 
 namespace loopwright::web {
 
@@ -11,6 +12,6 @@ namespace loopwright::web {
 /// (any encoding, gzip): FASTA, or one record a line, a sequence or a microRNA name, with a
 /// name in front when a tab, comma or semicolon separates the two. Empty lines are skipped.
 /// Throws InputError when the text cannot be read.
-std::vector<SequenceRecord> PanelRecords(const std::string& list, const std::string& source_name);
+std::vector<SequenceRecord> PanelRecords(TextLines& lines);
 
 }  // namespace loopwright::web

@@ -10,6 +10,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
+const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
 const [page, cliJsonFile] = process.argv.slice(2).map((arg) => path.resolve(arg));
@@ -189,6 +190,19 @@ print(json.dumps([["" if v is None else str(v) for v in row] for row in sheet.it
     }
     const lines = fs.readFileSync(tsv, 'utf8').replace(/\n$/, '').split('\n').map((line) => line.split('\t'));
     assert.deepEqual(lines, rows);
+  });
+
+  await t.test('a list opened from a gzipped GB18030 file, as Excel on a Chinese Windows saves it', async () => {
+    // 样本 in GB18030: D1 F9 B1 BE.
+    const sample = Buffer.from([0xd1, 0xf9, 0xb1, 0xbe]);
+    const text = Buffer.concat([sample, Buffer.from('1,hsa-miR-21-5p\r\n'), sample,
+                                Buffer.from('2,hsa-let-7a-5p\r\n')]);
+    const file = path.join(downloads, 'panel.csv.gz');
+    fs.writeFileSync(file, zlib.gzipSync(text));
+    await (await tab.$('#panel-file')).uploadFile(file);
+    await tab.waitForFunction(() => document.querySelectorAll('#panel-table tr').length === 3);
+    const names = await tab.$$eval('#panel-table tr', (trs) => trs.slice(1).map((tr) => tr.cells[0].textContent));
+    assert.deepEqual(names, ['样本1', '样本2']);
   });
 
   await t.test('no request left the page\'s folder', () => {

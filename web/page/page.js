@@ -201,12 +201,13 @@ async function loadReference(bytes, name) {
 
 // ---- the panel -------------------------------------------------------------------------
 
-function designPanel() {
+/// Shows the panel the engine designed from `designed()`, a list pasted or a file opened.
+function showPanel(designed) {
   const refusals = $('panel-refusals');
   refusals.textContent = '';
   let panel;
   try {
-    panel = JSON.parse(engine.designPanel($('panel-list').value, '列表'));
+    panel = JSON.parse(designed());
   } catch (error) {
     refusals.appendChild(element('p', errorText(error), 'message'));
     return;
@@ -332,11 +333,22 @@ async function start() {
     if (file) await loadReference(new Uint8Array(await file.arrayBuffer()), file.name);
     searchNames();
   });
+  // An opened list is read by the engine, in whatever encoding the file has, or gzipped.
   $('panel-file').addEventListener('change', async (event) => {
     const file = event.target.files[0];
-    if (file) $('panel-list').value = await file.text();
+    if (!file) return;
+    const path = '/panel-list';
+    module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+    $('panel-list').value = '';
+    try {
+      showPanel(() => engine.designPanelFile(path, file.name));
+    } finally {
+      module.FS.unlink(path);
+      event.target.value = '';
+    }
   });
-  $('panel-design').addEventListener('click', designPanel);
+  $('panel-design').addEventListener('click',
+                                     () => showPanel(() => engine.designPanel($('panel-list').value, '列表')));
   $('pool-check').addEventListener('click', checkPool);
   $('download-xlsx').addEventListener('click', () => download(
       engine.panelXlsx(), 'loopwright.xlsx',
