@@ -110,15 +110,13 @@ web:
 	  -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 $(WEB_LAUNCHER) >/dev/null
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_page
 
-# The page's tests: the binding run by Node against the command line's JSON, then the page in
+# The page's tests: the binding run by Node beside the command line's JSON, then the page in
 # Debian's headless Chromium, driven by puppeteer-core (tests/web/package-lock.json pins it).
 web-test: web configure
 	@cmake --build $(BUILD) -j $(JOBS) --target loopwright-cli
-	@$(BUILD)/cli/loopwright-cli -f json --mirbase $(WEB_BUILD)/page/hsa_matures_miRBase_v22.fa \
-	  $(EXAMPLE) >$(WEB_BUILD)/worked_example.json
-	@node --test-reporter=spec tests/web/binding_check.js $(WEB_BUILD)/page $(WEB_BUILD)/worked_example.json
+	@node --test-reporter=spec tests/web/binding_check.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
 	@cd tests/web && npm install --no-audit --no-fund --silent
-	@node --test-reporter=spec tests/web/page_test.js $(WEB_BUILD)/page $(WEB_BUILD)/worked_example.json
+	@node --test-reporter=spec tests/web/page_test.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
 
 clean:
 	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

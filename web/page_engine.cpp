@@ -10,6 +10,7 @@
 #include "batch/design_json.h"
 #include "batch/design_table.h"
 #include "batch/json_text.h"
+#include "batch/pool_json.h"
 #include "batch/table_text.h"
 #include "web/panel_list.h"
 #include "xlsx/design_workbook.h"
@@ -207,31 +208,16 @@ std::string PageEngine::CheckPool(bool preamp, std::size_t max_size) const {
   std::string out = "{\"labels\":";
   AppendStrings(labels, out);
   out += ",\"pairs\":[";
+  std::string drawings;
   for (const PoolPair& pair : report.pairs) {
-    out += "{\"first\":";
-    AppendJsonString(out, assays[pair.first].label);
-    out += ",\"second\":";
-    AppendJsonString(out, pair.second == ReversePrimerIndex ? std::string("reverse primer")
-                                                            : assays[pair.second].label);
-    out += ",\"check\":";
-    AppendJsonString(out, PoolCheckName(pair.check));
-    out += ",\"tm\":";
-    AppendStructureNumber(out, pair.structure.tm);
-    out += ",\"dG\":";
-    AppendStructureNumber(out, pair.structure.dg);
-    out += ",\"fraction\":";
-    AppendFraction(out, pair.fraction);
-    out += ",\"celsius\":";
-    AppendStructureNumber(out, pair.celsius);
-    out += pair.warns ? ",\"warns\":true" : ",\"warns\":false";
-    out += ",\"reason\":";
-    AppendJsonString(out, pair.reason);
-    out += ",\"drawing\":";
-    const std::array<std::string, 3> drawing = DrawPoolPair(assays, pair);
-    AppendStrings(drawing, out);
-    out += "},";
+    AppendPoolPairJson(assays, pair, out);
+    out += ',';
+    AppendStrings(DrawPoolPair(assays, pair), drawings);
+    drawings += ',';
   }
   if (out.back() == ',') out.pop_back();
+  if (!drawings.empty()) drawings.pop_back();
+  out += "],\"drawings\":[" + drawings;
   for (const auto& [key, matrix] :
        {std::pair{"severity", &report.severity}, std::pair{"worstTm", &report.worst_tm}}) {
     out += "],\"" + std::string(key) + "\":[";

@@ -47,9 +47,8 @@ class PageEngine {
   std::string DesignPanelFile(const std::string& path, const std::string& source_name);
 
   /// Checks the kept designs as one pool and splits them into pools of at most `max_size`:
-  /// {"labels", "pairs": [{"first", "second", "check", "tm", "dG", "fraction", "celsius",
-  /// "warns", "reason", "drawing"}], "severity", "worstTm", "pools"}. Throws a RefusalError
-  /// for fewer than two designs.
+  /// {"labels", "pairs": the command line's JSON of each pair, "drawings": each pair's three
+  /// lines, "severity", "worstTm", "pools"}. Throws a RefusalError for fewer than two designs.
   std::string CheckPool(bool preamp, std::size_t max_size) const;
 
   /// The kept designs as the command line's TSV, with the structure columns.

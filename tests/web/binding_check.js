@@ -1,15 +1,22 @@
-// The engine's binding run by Node: the worked example's report and colour spans equal the
-// command line's JSON, a name of the reference set designs, a panel's pool check and xlsx
-// workbook come back, and an invalid record is refused with the engine's message.
-// Usage: node binding_check.js PAGE_FOLDER CLI_JSON_FILE
+// The engine's binding run by Node beside the command line: the worked example's report,
+// colour spans and cells and a pool's pairs and split equal loopwright-cli's JSON; a name of
+// the reference set designs, the filter keeps what the window's keeps, a panel's tables and
+// workbook come back, and bad records are refused with the engine's kinds and messages.
+// Usage: node binding_check.js PAGE_FOLDER LOOPWRIGHT_CLI
 'use strict';
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const test = require('node:test');
 
-const [page, cliJsonFile] = process.argv.slice(2);
-const worked = JSON.parse(fs.readFileSync(cliJsonFile, 'utf8'));
+const [page, cli] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const reference = path.join(page, 'hsa_matures_miRBase_v22.fa');
+/// loopwright-cli's JSON Lines for these arguments, with the page's reference set.
+const cliJson = (...args) => execFileSync(cli, [...args, '-f', 'json', '--mirbase', reference],
+                                          { encoding: 'utf8' })
+    .trim().split('\n').map((line) => JSON.parse(line));
+const [worked] = cliJson('--structures', 'UAGCUUAUCAGACUGAUGUUGA');
 
 async function openEngine() {
   const module = await require(path.resolve(page, 'loopwright_web.js'))();
@@ -29,9 +36,7 @@ test('the binding gives the command line\'s designs, names, pools and tables', a
 
   await t.test('worked example', () => {
     const result = JSON.parse(engine.design(worked.mirna, ''));
-    assert.equal(result.design.report, worked.report);
-    assert.deepEqual(result.design.spans, worked.spans);
-    assert.deepEqual(result.design.cells, worked.cells);
+    assert.deepEqual(result.design, worked);
     assert.equal(Object.keys(result.drawings).length, 10);
   });
 
@@ -73,5 +78,17 @@ test('the binding gives the command line\'s designs, names, pools and tables', a
     const xlsx = engine.panelXlsx();
     assert.ok(xlsx instanceof Uint8Array);
     assert.equal(Buffer.from(xlsx.subarray(0, 2)).toString(), 'PK');
+  });
+
+  await t.test('a pool as the command line checks and splits it', () => {
+    const names = ['hsa-miR-21-5p', 'hsa-let-7a-5p', 'hsa-let-7b-5p', 'hsa-let-7c-5p',
+                   'hsa-miR-17-5p', 'hsa-miR-20a-5p', 'hsa-miR-106a-5p', 'hsa-miR-93-5p'];
+    engine.designPanel(names.join('\n'), 'list');
+    const pool = JSON.parse(engine.checkPool(true, 3));
+    const lines = cliJson('pool', '--preamp', '--max-pool-size', '3', ...names);
+    assert.deepEqual(pool.pairs, lines.filter((line) => 'check' in line));
+    assert.deepEqual(pool.pools, lines.filter((line) => 'pool' in line).map((line) => line.pool));
+    assert.equal(pool.drawings.length, pool.pairs.length);
+    assert.ok(pool.pairs.some((pair) => pair.warns), 'no pair of the let-7 and miR-17 families warns');
   });
 });

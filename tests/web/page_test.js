@@ -2,7 +2,7 @@
 // example's report and colours equal the command line's JSON, a name search, a panel of 20
 // with its pool check and its downloads (the xlsx read back by openpyxl), the messages of bad
 // inputs, no request outside the page's folder; then the page opened from a file:// address.
-// Usage: node page_test.js PAGE_FOLDER CLI_JSON_FILE
+// Usage: node page_test.js PAGE_FOLDER LOOPWRIGHT_CLI
 'use strict';
 const assert = require('node:assert/strict');
 const { execFileSync, spawn } = require('node:child_process');
@@ -13,8 +13,10 @@ const test = require('node:test');
 const zlib = require('node:zlib');
 const puppeteer = require('puppeteer-core');
 
-const [page, cliJsonFile] = process.argv.slice(2).map((arg) => path.resolve(arg));
-const worked = JSON.parse(fs.readFileSync(cliJsonFile, 'utf8'));
+const [page, cli] = process.argv.slice(2).map((arg) => path.resolve(arg));
+const worked = JSON.parse(execFileSync(cli, [
+  '-f', 'json', '--mirbase', path.join(page, 'hsa_matures_miRBase_v22.fa'), 'UAGCUUAUCAGACUGAUGUUGA',
+], { encoding: 'utf8' }));
 const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // Twenty microRNAs of the human set, of families that meet in pools.
 const PanelNames = [

@@ -264,9 +264,9 @@ function checkPool() {
   $('pool-pairs').textContent = '';
   $('pool-pairs').appendChild(tableOf(
       ['检查', '第一个', '第二个', 'Tm (°C)', 'ΔG', '被占比例', '判断', '原因', '结构'],
-      pool.pairs.map((p) => [p.check, p.first, p.second, p.tm.toFixed(2), p.dG.toFixed(2),
-                             `${(p.fraction * 100).toPrecision(2)} %`, p.warns ? '警告' : '接近',
-                             p.reason, element('pre', p.drawing.join('\n'), 'drawing')])));
+      pool.pairs.map((p, i) => [p.check, p.first, p.second, p.tm.toFixed(2), p.dG.toFixed(2),
+                                `${(p.fraction * 100).toPrecision(2)} %`, p.warns ? '警告' : '接近',
+                                p.reason, element('pre', pool.drawings[i].join('\n'), 'drawing')])));
 }
 
 function download(bytes, name, type) {
