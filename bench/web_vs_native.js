@@ -4,11 +4,11 @@
 // taken off), and a pool check of 96 assays. Prints Markdown rows of run_all.py's table.
 // Usage: node web_vs_native.js PAGE_FOLDER LOOPWRIGHT_CLI
 'use strict';
-const { execFileSync, spawn } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require(path.join(__dirname, '../tests/web/node_modules/puppeteer-core'));
+const { launchChromium, serveFolder } = require('../tests/web/served_page');
 
 const [page, cli] = process.argv.slice(2).map((arg) => path.resolve(arg));
 const Worked = 'UAGCUUAUCAGACUGAUGUUGA';
@@ -33,21 +33,15 @@ async function main() {
   const designs = 200;
   const native = (nativeSeconds(folder, designs + 1) - nativeSeconds(folder, 1)) / designs;
 
-  const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', page],
-                       { stdio: ['ignore', 'pipe', 'ignore'] });
-  const port = await new Promise((resolve) => server.stdout.on('data', (data) => {
-    const found = /port (\d+)/.exec(String(data));
-    if (found) resolve(Number(found[1]));
-  }));
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-                                           headless: true, args: ['--no-sandbox', '--disable-gpu'] });
+  const { server, origin } = await serveFolder(page);
+  const browser = await launchChromium();
   try {
     let usable = Infinity;
     let tab;
     for (let round = 0; round < Rounds; ++round) {
       tab = await browser.newPage();
       await tab.setCacheEnabled(false);
-      await tab.goto(`http://127.0.0.1:${port}/index.html`);
+      await tab.goto(`${origin}/index.html`);
       await tab.waitForSelector('body[data-ready="true"]');
       usable = Math.min(usable, await tab.evaluate(() => performance.now()));
       if (round + 1 < Rounds) await tab.close();

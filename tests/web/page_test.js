@@ -5,19 +5,18 @@
 // Usage: node page_test.js PAGE_FOLDER LOOPWRIGHT_CLI
 'use strict';
 const assert = require('node:assert/strict');
-const { execFileSync, spawn } = require('node:child_process');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const test = require('node:test');
 const zlib = require('node:zlib');
-const puppeteer = require('puppeteer-core');
+const { launchChromium, serveFolder } = require('./served_page');
 
 const [page, cli] = process.argv.slice(2).map((arg) => path.resolve(arg));
 const worked = JSON.parse(execFileSync(cli, [
   '-f', 'json', '--mirbase', path.join(page, 'hsa_matures_miRBase_v22.fa'), 'UAGCUUAUCAGACUGAUGUUGA',
 ], { encoding: 'utf8' }));
-const Chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 // Twenty microRNAs of the human set, of families that meet in pools.
 const PanelNames = [
   'hsa-miR-21-5p', 'hsa-let-7a-5p', 'hsa-let-7b-5p', 'hsa-miR-16-5p', 'hsa-miR-155-5p',
@@ -58,19 +57,6 @@ function runsOf(spans) {
   return runs;
 }
 
-async function serve(folder) {
-  const server = spawn('python3', ['-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', folder],
-                       { stdio: ['ignore', 'pipe', 'pipe'] });
-  const port = await new Promise((resolve, reject) => {
-    server.stdout.on('data', (data) => {
-      const found = /port (\d+)/.exec(String(data));
-      if (found) resolve(Number(found[1]));
-    });
-    server.on('exit', (code) => reject(new Error(`http.server ended with ${code}`)));
-  });
-  return { server, origin: `http://127.0.0.1:${port}` };
-}
-
 async function setText(tab, selector, text) {
   await tab.$eval(selector, (box, value) => {
     box.value = value;
@@ -79,12 +65,9 @@ async function setText(tab, selector, text) {
 }
 
 test('the page in Chromium', async (t) => {
-  const { server, origin } = await serve(page);
+  const { server, origin } = await serveFolder(page);
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'loopwright-page-'));
-  const browser = await puppeteer.launch({
-    executablePath: Chromium, headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run'],
-  });
+  const browser = await launchChromium();
   t.after(async () => {
     await browser.close();
     server.kill();
