@@ -89,6 +89,7 @@ EMSCRIPTEN_BINDINGS(loopwright_web) {
   emscripten::function("openEngine", &OpenEngine, emscripten::allow_raw_pointers());
   emscripten::function("filterMirna", &FilterMirnaText);
   emscripten::constant("minDesignLength", static_cast<unsigned>(MinDesignLength));
+  emscripten::constant("defaultStemLoop", ToUtf8(DefaultStemLoop));
   emscripten::constant("parameterFolder", std::string(thermo::InstalledParameterFolder));
 }
 

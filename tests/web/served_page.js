@@ -20,10 +20,11 @@ async function serveFolder(folder) {
 }
 
 /// Headless Chromium (CHROMIUM, else Debian's), without its sandbox, which needs a user's
-/// namespaces that root in a container does not have.
+/// namespaces that root in a container does not have, and with its shared memory in /tmp,
+/// since a container's /dev/shm can be too small for it.
 function launchChromium() {
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-                            args: ['--no-sandbox', '--disable-gpu', '--no-first-run'] });
+                            args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-first-run'] });
 }
 
 module.exports = { serveFolder, launchChromium };

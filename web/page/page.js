@@ -317,6 +317,9 @@ async function start() {
   const tables = fetchTables();
   const reference = fetchBytes(ReferenceFile).catch(() => null);
   module = await LoopwrightEngine();
+  // The stem-loop the designs use, shown as the window shows it.
+  $('stem-loop').value = module.defaultStemLoop;
+  $('stem-loop-length').textContent = `${module.defaultStemLoop.length} nt`;
   $('mirna').addEventListener('input', mirnaChanged);
   $('design').addEventListener('click', design);
   $('mirna').addEventListener('keydown', (event) => {
