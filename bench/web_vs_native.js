@@ -42,8 +42,9 @@ async function main() {
       tab = await browser.newPage();
       await tab.setCacheEnabled(false);
       await tab.goto(`${origin}/index.html`);
-      await tab.waitForSelector('body[data-ready="true"]');
+      await tab.waitForSelector('body[data-usable="true"]');
       usable = Math.min(usable, await tab.evaluate(() => performance.now()));
+      await tab.waitForSelector('body[data-ready="true"]');
       if (round + 1 < Rounds) await tab.close();
     }
     const browserDesign = await tab.evaluate((mirna, count, rounds) => {
@@ -65,8 +66,8 @@ async function main() {
       return { rows, pairs, seconds: (performance.now() - start) / 1000 };
     }, human.join('\n'));
     const ratio = browserDesign / native;
-    console.log(`| page usable after opening, local server (Chromium, headless) | ${Math.round(usable)} ms | ` +
-                `target 1,000 ms | best of ${Rounds}, cache off | |`);
+    console.log(`| page usable (designs) after opening, local server (Chromium, headless) | ${Math.round(usable)} ms | ` +
+                `target 1,000 ms | best of ${Rounds}, cache off; the reference set is read after | |`);
     console.log(`| one design with verdicts and cross-reactivity, page | ${(browserDesign * 1e3).toFixed(2)} ms | ` +
                 `native ${(native * 1e3).toFixed(2)} ms (${ratio.toFixed(1)}x; target 5x) | ` +
                 `best of ${Rounds} rounds of ${designs}; native: loopwright-cli --structures --mirbase --threads 1, start-up taken off | |`);

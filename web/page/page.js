@@ -293,29 +293,33 @@ function writeTables(files) {
   for (const [name, bytes] of files) module.FS.writeFile(`${module.parameterFolder}/${name}`, bytes);
 }
 
+/// Opens the engine on the tables written: from here on the page designs (body's
+/// data-usable); data-ready follows once the reference set is read too.
 function openEngine() {
   engine = module.openEngine();
   $('mirna').disabled = false;
   setStatus('就绪。');
+  document.body.dataset.usable = 'true';
 }
 
-/// Primer3's tables beside the page, as [name, bytes]; null where the browser lets the page
-/// read nothing beside it (a file:// address).
-async function fetchTables() {
-  let names;
+/// The names of Primer3's tables beside the page; null where the browser lets the page read
+/// nothing beside it (a file:// address).
+async function fetchTableNames() {
   try {
-    names = (new TextDecoder().decode(await fetchBytes('primer3_config/files.txt')))
+    return new TextDecoder().decode(await fetchBytes('primer3_config/files.txt'))
         .split('\n').filter(Boolean);
   } catch (error) {
     return null;
   }
-  return Promise.all(names.map(async (name) => [name, await fetchBytes(`primer3_config/${name}`)]));
 }
 
 async function start() {
-  // The files are fetched while the engine compiles.
-  const tables = fetchTables();
+  // The files are fetched while the engine compiles, which holds the page's thread: their
+  // requests are all made before it starts.
   const reference = fetchBytes(ReferenceFile).catch(() => null);
+  const names = await fetchTableNames();
+  const tables = names && Promise.all(
+      names.map(async (name) => [name, await fetchBytes(`primer3_config/${name}`)]));
   module = await LoopwrightEngine();
   // The stem-loop the designs use, shown as the window shows it.
   $('stem-loop').value = module.defaultStemLoop;
@@ -374,13 +378,12 @@ async function start() {
   });
   $('mirna').disabled = true;
 
-  const files = await tables;
-  if (!files) {
+  if (!tables) {
     setStatus('无法读取页面旁边的文件（从 file:// 打开时浏览器不允许）。');
     $('tables-picker').hidden = false;
     return;
   }
-  writeTables(files);
+  writeTables(await tables);
   openEngine();
   const bytes = await reference;
   if (bytes) await loadReference(bytes, ReferenceFile);
