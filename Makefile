@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 EXAMPLE := UAGCUUAUCAGACUGAUGUUGA
 
-.PHONY: deps configure build run test tidy tsan bench fuzz package package-test clean
+.PHONY: deps configure build run test tidy tsan bench fuzz package package-test web web-test clean
 
 deps:
 	@scripts/install-deps
@@ -47,11 +47,14 @@ tsan: deps
 	  -R '^(DesignStream|ReferenceSource|CliProgram)[.]|^python_design_many$$'
 
 # Benchmarks build in a folder of their own, so their flags never reach the build that
-# `make test` uses. The window's benchmarks are among its tests, so both are built.
+# `make test` uses. The window's benchmarks are among its tests, so both are built; the page
+# is built too, for its rows.
 BENCH_BUILD ?= build-bench
 bench:
 	@$(MAKE) --no-print-directory build BUILD=$(BENCH_BUILD) \
 	  CMAKE_FLAGS="-DLOOPWRIGHT_BUILD_BENCH=ON -DLOOPWRIGHT_BUILD_GUI=ON -DLOOPWRIGHT_BUILD_TESTS=ON $(CMAKE_FLAGS)"
+	@$(MAKE) --no-print-directory web
+	@cd tests/web && npm install --no-audit --no-fund --silent
 	@python3 bench/run_all.py $(BENCH_BUILD)
 
 # Each fuzz target for FUZZ_SECONDS, with AddressSanitizer and UBSan, from the seed corpus.
@@ -91,5 +94,29 @@ package-test: package
 	@scripts/install-deps package-test
 	@scripts/package-test $$(ls -t $(PACKAGE_BUILD)/loopwright_*_amd64.deb | head -n 1)
 
+# The page in the browser: the engine compiled to WebAssembly by Debian's Emscripten (which
+# finds its acorn through NODE_PATH), single-threaded and at -O2, with zlib and libxlsxwriter
+# from Debian's sources, into $(WEB_BUILD)/page beside the page, Primer3's tables and the
+# reference set. Only the page's targets are built.
+WEB_BUILD ?= build-web
+WEB_SOURCES ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/loopwright/web-sources
+EMSCRIPTEN_ENV := NODE_PATH=/usr/share/nodejs
+WEB_LAUNCHER := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+web:
+	@scripts/install-deps web
+	@scripts/web-sources $(WEB_SOURCES)
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) --log-level=NOTICE \
+	  -DLOOPWRIGHT_WEB_SOURCES=$(WEB_SOURCES) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE=-O2 -DCMAKE_C_FLAGS_RELEASE=-O2 $(WEB_LAUNCHER) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target web_page
+
+# The page's tests: the binding run by Node beside the command line's JSON, then the page in
+# Debian's headless Chromium, driven by puppeteer-core (tests/web/package-lock.json pins it).
+web-test: web configure
+	@cmake --build $(BUILD) -j $(JOBS) --target loopwright-cli
+	@node --test-reporter=spec tests/web/binding_check.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
+	@cd tests/web && npm install --no-audit --no-fund --silent
+	@node --test-reporter=spec tests/web/page_test.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
+
 clean:
-	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD)
+	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)

@@ -1,8 +1,8 @@
 #include "batch/design_structures.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "batch/record_design.h"
 #include "core/text.h"
@@ -63,9 +63,20 @@ std::string StructureOptionsProblem(const StructureOptions& options,
 void AppendStructureNumber(std::string& out, double value) {
   // Below half a hundredth a value prints as zero, with no sign.
   if (std::fabs(value) < 0.005) value = 0;
-  char digits[32];
-  out.append(digits,
-             std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
+  // printf rounds as to_chars does (from the exact binary value), which Emscripten's C++
+  // library cannot print with a precision; the locale's decimal mark, whatever it is, stands
+  // between the whole part and the last two digits and is written as a point.
+  char digits[400];
+  const int length = std::snprintf(digits, sizeof digits, "%.2f", value);
+  const std::string_view printed(digits, static_cast<std::size_t>(length));
+  const std::size_t whole = printed.find_first_not_of("-0123456789");
+  if (whole == printed.npos) {  // inf, nan
+    out.append(printed);
+    return;
+  }
+  out.append(printed.substr(0, whole));
+  out += '.';
+  out.append(printed.substr(printed.size() - 2));
 }
 
 void AppendFraction(std::string& out, double value) {

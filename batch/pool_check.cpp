@@ -8,10 +8,12 @@
 #include <thread>
 #include <tuple>
 
+#include "batch/record_design.h"
 #include "thermo/assay_structures.h"
 #include "thermo/check_verdicts.h"
 #include "thermo/extendable_end.h"
 #include "thermo/held_fraction.h"
+#include "thermo/structure_drawing.h"
 
 namespace loopwright {
 
@@ -244,10 +246,11 @@ PoolReport PoolChecker::Check(const std::vector<PoolAssay>& assays, bool preamp,
       CheckRow(assays, tails, i, preamp, rows[i], report.severity, report.worst_tm);
     }
   };
-  std::vector<std::jthread> workers;
+  // Threads joined by hand: Emscripten's C++ library has no std::jthread.
+  std::vector<std::thread> workers;
   for (unsigned t = 1; t < std::max(1u, threads); ++t) workers.emplace_back(work);
   work();
-  workers.clear();
+  for (std::thread& worker : workers) worker.join();
 
   // Each row was written by one thread; a pair of assays counts once, at its worst.
   for (std::size_t i = 0; i < n; ++i) {
@@ -430,6 +433,35 @@ std::vector<std::size_t> SplitPools(const PoolReport& report, std::size_t max_si
   }
   for (std::size_t& p : assignment) ++p;
   return assignment;
+}
+
+PoolAssay PoolAssayOf(const DesignOutcome& design) {
+  PoolAssay assay;
+  assay.label = design.name.empty() ? ToUtf8(design.design.mirna) : design.name;
+  AppendUtf8(assay.forward, design.design.forward_primer);
+  AppendUtf8(assay.rt, design.design.rt_primer);
+  std::string dna;
+  AppendUtf8(dna, design.design.dna_form);
+  assay.cdna = thermo::ReverseComplement(dna);
+  return assay;
+}
+
+std::array<std::string, 3> DrawPoolPair(const std::vector<PoolAssay>& assays,
+                                        const PoolPair& pair) {
+  const PoolAssay& a = assays[pair.first];
+  const std::string reverse = ToUtf8(UniversalReversePrimer);
+  const PoolAssay* b = pair.second == ReversePrimerIndex ? nullptr : &assays[pair.second];
+  std::string first = pair.check == PoolCheck::RtRt ? a.rt : a.forward;
+  std::string second = pair.check == PoolCheck::RtRt          ? b->rt
+                       : pair.check == PoolCheck::ForwardRt   ? b->rt
+                       : pair.check == PoolCheck::ForwardCdna ? b->cdna
+                       : b != nullptr                         ? b->forward
+                                                              : reverse;
+  if (pair.structure.complements) {
+    first = thermo::ReverseComplement(first);
+    second = thermo::ReverseComplement(second);
+  }
+  return thermo::DrawDuplex(pair.structure.pairs, first, second);
 }
 
 }  // namespace loopwright

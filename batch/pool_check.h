@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <limits>
 #include <string>
@@ -32,6 +33,9 @@ struct PoolAssay {
   std::string cdna;     ///< the microRNA's cDNA: its DNA form reverse-complemented
 };
 
+/// A designed record as an assay of a pool.
+PoolAssay PoolAssayOf(const DesignOutcome& design);
+
 /// For the ForwardReverse check, which pairs an assay with the reverse primer.
 inline constexpr std::size_t ReversePrimerIndex = std::numeric_limits<std::size_t>::max();
 
@@ -50,6 +54,10 @@ struct PoolPair {
   bool warns = false;
   std::string reason;  ///< why it warns; empty when it does not
 };
+
+/// The pair's structure drawn in three lines (thermo::DrawDuplex) on the oligos it pairs,
+/// complemented where the structure is of their complements.
+std::array<std::string, 3> DrawPoolPair(const std::vector<PoolAssay>& assays, const PoolPair& pair);
 
 /// Pairs that do not warn are kept when they come this close to their threshold: a share of
 /// at least a tenth of it, so that users see what a change of conditions would make warn.

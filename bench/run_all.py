@@ -3,7 +3,8 @@
 design, the command line's batch throughput (xlsx beside the xlsx library's own time for the
 same cells; TSV also with --structures), its memory on long records and its suggestions for
 unknown names in a large reference set, where Xvfb can give it a screen the window, the Python
-module where it is built, and the structure checks against Primer3. Each row gives the peak memory of the process
+module where it is built, the structure checks against Primer3, and the page in headless
+Chromium where make web built it. Each row gives the peak memory of the process
 measured. Usage: run_all.py BUILD_DIR"""
 import json
 import os
@@ -147,6 +148,14 @@ rows.extend(line.strip().strip("|").split(" | ") for line in run.stdout.splitlin
 run = subprocess.run([system_python, str(bench / "pool_vs_ntthal.py"), str(build)],
                      capture_output=True, text=True, check=True)
 rows.extend(line.strip().strip("|").split(" | ") for line in run.stdout.splitlines())
+
+# The page in headless Chromium beside the native command line, where make web built it.
+page = bench.parent / "build-web/page"
+if (page / "loopwright_web.js").exists() and shutil.which("node"):
+    run = subprocess.run(["node", str(bench / "web_vs_native.js"), str(page),
+                          str(build / "cli/loopwright-cli")],
+                         capture_output=True, text=True, check=True)
+    rows.extend(line.strip().strip("|").split(" | ") for line in run.stdout.splitlines())
 
 print("| measure | engine | other | note | peak memory |")
 print("|---|---|---|---|---|")

@@ -11,6 +11,7 @@
 #include "batch/json_text.h"
 #include "batch/mirna_sequence.h"
 #include "batch/pool_check.h"
+#include "batch/pool_json.h"
 #include "batch/table_text.h"
 #include "cli/batch_designer.h"
 #include "cli/messages.h"
@@ -18,7 +19,6 @@
 #include "cli/pool_workbook.h"
 #include "cli/record_reader.h"
 #include "cli/structure_options.h"
-#include "thermo/structure_drawing.h"
 
 namespace loopwright {
 
@@ -44,15 +44,7 @@ struct PoolOptions {
 class Collector final : public DesignWriter {
  public:
   void Format(const DesignOutcome&, std::string&) const override {}
-  void Write(const DesignOutcome& design) override {
-    PoolAssay& assay = assays.emplace_back();
-    assay.label = design.name.empty() ? ToUtf8(design.design.mirna) : design.name;
-    AppendUtf8(assay.forward, design.design.forward_primer);
-    AppendUtf8(assay.rt, design.design.rt_primer);
-    std::string dna;
-    AppendUtf8(dna, design.design.dna_form);
-    assay.cdna = thermo::ReverseComplement(dna);
-  }
+  void Write(const DesignOutcome& design) override { assays.push_back(PoolAssayOf(design)); }
   std::vector<PoolAssay> assays;
 };
 
@@ -71,55 +63,6 @@ std::string Number(double value, const char* format = "%.2f") {
   return digits;
 }
 
-std::string SecondLabel(const std::vector<PoolAssay>& assays, const PoolPair& pair) {
-  return pair.second == ReversePrimerIndex ? "reverse primer" : assays[pair.second].label;
-}
-
-/// The oligos a pair's structure is drawn on.
-std::array<std::string, 3> Draw(const std::vector<PoolAssay>& assays, const PoolPair& pair) {
-  const PoolAssay& a = assays[pair.first];
-  const std::string reverse = ToUtf8(UniversalReversePrimer);
-  const PoolAssay* b = pair.second == ReversePrimerIndex ? nullptr : &assays[pair.second];
-  std::string first = pair.check == PoolCheck::RtRt ? a.rt : a.forward;
-  std::string second = pair.check == PoolCheck::RtRt          ? b->rt
-                       : pair.check == PoolCheck::ForwardRt   ? b->rt
-                       : pair.check == PoolCheck::ForwardCdna ? b->cdna
-                       : b != nullptr                         ? b->forward
-                                                              : reverse;
-  if (pair.structure.complements) {
-    first = thermo::ReverseComplement(first);
-    second = thermo::ReverseComplement(second);
-  }
-  return thermo::DrawDuplex(pair.structure.pairs, first, second);
-}
-
-void AppendJsonPair(const std::vector<PoolAssay>& assays, const PoolPair& pair, std::string& out) {
-  out += "{\"first\":";
-  AppendJsonString(out, std::string_view(assays[pair.first].label));
-  out += ",\"second\":";
-  AppendJsonString(out, std::string_view(SecondLabel(assays, pair)));
-  out += ",\"check\":";
-  AppendJsonString(out, PoolCheckName(pair.check));
-  out += ",\"tm\":";
-  AppendStructureNumber(out, pair.structure.tm);
-  out += ",\"dG\":";
-  AppendStructureNumber(out, pair.structure.dg);
-  out += ",\"fraction\":";
-  AppendFraction(out, pair.fraction);
-  out += ",\"celsius\":";
-  AppendStructureNumber(out, pair.celsius);
-  out += pair.extendable ? ",\"extendable\":true" : ",\"extendable\":false";
-  out += pair.warns ? ",\"warns\":true" : ",\"warns\":false";
-  out += ",\"reason\":";
-  AppendJsonString(out, std::string_view(pair.reason));
-  out += ",\"pairs\":[";
-  for (const auto& [x, y] : pair.structure.pairs) {
-    out += '[' + std::to_string(x) + ',' + std::to_string(y) + "],";
-  }
-  if (out.back() == ',') out.pop_back();
-  out += "]}\n";
-}
-
 /// The pairs' columns and each pair's fields, as the tables and the workbook write them.
 const std::vector<std::string> PairColumns = {"first", "second",   "check",   "tm",
                                               "dG",    "fraction", "celsius", "extendable",
@@ -133,7 +76,7 @@ std::vector<std::string> PairFields(const std::vector<PoolAssay>& assays, const 
   std::string fraction;
   AppendFraction(fraction, pair.fraction);
   return {assays[pair.first].label,
-          SecondLabel(assays, pair),
+          PoolPairSecond(assays, pair),
           std::string(PoolCheckName(pair.check)),
           Number(pair.structure.tm),
           Number(pair.structure.dg),
@@ -148,7 +91,10 @@ std::vector<std::string> PairFields(const std::vector<PoolAssay>& assays, const 
 std::string JsonLines(const std::vector<PoolAssay>& assays, const PoolReport& report,
                       const std::vector<std::size_t>& pools) {
   std::string out;
-  for (const PoolPair& pair : report.pairs) AppendJsonPair(assays, pair, out);
+  for (const PoolPair& pair : report.pairs) {
+    AppendPoolPairJson(assays, pair, out);
+    out += '\n';
+  }
   for (std::size_t i = 0; i < pools.size(); ++i) {
     out += "{\"name\":";
     AppendJsonString(out, std::string_view(assays[i].label));
@@ -186,14 +132,14 @@ std::string Report(const std::vector<PoolAssay>& assays, const PoolReport& repor
   for (const PoolPair& pair : report.pairs) {
     out += pair.warns ? "\n" : "";
     out += std::string(PoolCheckName(pair.check)) + "  " + assays[pair.first].label + " × " +
-           SecondLabel(assays, pair) + "  Tm " + Number(pair.structure.tm) + " ℃  dG " +
+           PoolPairSecond(assays, pair) + "  Tm " + Number(pair.structure.tm) + " ℃  dG " +
            Number(pair.structure.dg) + " kcal/mol  ";
     out += pair.warns ? pair.reason
                       : "held " + Number(pair.fraction * 100, "%.2g") + " % at " +
                             Number(pair.celsius, "%g") + " ℃";
     out += '\n';
     if (!pair.warns) continue;
-    for (const std::string& drawn : Draw(assays, pair)) out += "    " + drawn + '\n';
+    for (const std::string& drawn : DrawPoolPair(assays, pair)) out += "    " + drawn + '\n';
   }
   if (pools.empty()) return out;
   out += "\nPools:\n";

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <locale>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
 
 #include "core/clean_sequence.h"
 #include "core/dna_letters.h"
@@ -199,6 +206,33 @@ long long PrintedTenths(TextView text) {
   return tenths.negative ? -tenths.magnitude : tenths.magnitude;
 }
 
+/// A number read as std::from_chars reads it: a point for the decimal mark whatever the
+/// locale, no blank or '+' in front, no hexadecimal; nothing when the whole text is not one.
+/// Written without from_chars for doubles, which Emscripten's C++ library lacks.
+std::optional<double> ReadNumber(std::string_view ascii) {
+  const std::string_view digits = ascii.substr(ascii.starts_with('-'));
+  if (digits.empty() || digits.front() == '+' || digits.find_first_of("xX") != digits.npos) {
+    return std::nullopt;
+  }
+  const std::string text(ascii);
+  double value = 0;
+  if (std::isalpha(static_cast<unsigned char>(digits.front()))) {
+    // inf, infinity, nan, nan(...): strtod reads these the same in every locale.
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+  }
+  if (!std::isdigit(static_cast<unsigned char>(digits.front())) && digits.front() != '.') {
+    return std::nullopt;
+  }
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  in >> value;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 Text FormatTm(double celsius) {
@@ -229,15 +263,12 @@ double ReadTm(TextView tm_text) {
   }
 
   char ascii[32] = {};
-  double value = 0;
   const bool fits = tm_text.size() < std::size(ascii);
   if (fits) std::copy(tm_text.begin(), tm_text.end(), ascii);
-  const char* const end = ascii + (fits ? tm_text.size() : 0);
-  const auto [parsed_to, status] = std::from_chars(ascii, end, value);
-  if (!fits || tm_text.empty() || status != std::errc() || parsed_to != end) {
-    throw TypeMismatchError();
-  }
-  return value;
+  const std::optional<double> value =
+      fits ? ReadNumber(std::string_view(ascii, tm_text.size())) : std::nullopt;
+  if (!value) throw TypeMismatchError();
+  return *value;
 }
 
 void CalcTm(DesignWorkspace& workspace, TextView text) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 
 #include "core/run_time_error.h"
@@ -124,6 +125,18 @@ TEST(ReadTm, ReadsWhatFormatTmWrites) {
   }
   EXPECT_RUN_TIME_ERROR(ReadTm(u""), TypeMismatchError());
   EXPECT_RUN_TIME_ERROR(ReadTm(u"58,5"), TypeMismatchError());
+}
+
+TEST(ReadTm, ReadsOtherNumbersAsFromCharsDoes) {
+  const std::pair<Text, double> read[] = {
+      {u"58", 58}, {u"58.55", 58.55}, {u"5.85e1", 58.5}, {u".5", 0.5}, {u"-0.25", -0.25}};
+  for (const auto& [text, value] : read) EXPECT_EQ(ReadTm(text), value) << ToUtf8(text);
+  EXPECT_EQ(ReadTm(u"inf"), std::numeric_limits<double>::infinity());
+  for (const Text text :
+       {u"+58.5", u" 58.5", u"58.5 ", u"0x1p3", u"58.5x", u"-", u"e5", u"\u0665"}) {
+    SCOPED_TRACE(ToUtf8(text));
+    EXPECT_RUN_TIME_ERROR(ReadTm(text), TypeMismatchError());
+  }
 }
 
 }  // namespace
