@@ -371,8 +371,14 @@ void Form1::ChooseName(const QString& name, const QString& sequence) {
 void Form1::PlaceBeside(QWidget* window) const {
   const QRect frame = frameGeometry();
   const QRect available = screen()->availableGeometry();
+  // To the right where it fits, else to the left where it fits, else on the side with more
+  // room, as little over this window as the screen allows.
   QRect place(QPoint(frame.right() + 1, frame.top()), window->frameGeometry().size());
-  if (place.right() > available.right()) place.moveRight(frame.left() - 1);
+  const int room_right = available.right() - frame.right();
+  const int room_left = frame.left() - available.left();
+  if (place.width() > room_right && (place.width() <= room_left || room_left > room_right)) {
+    place.moveRight(frame.left() - 1);
+  }
   place.translate(ShiftOnto(place, available));
   window->move(place.topLeft());
 }
