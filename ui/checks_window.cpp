@@ -324,7 +324,8 @@ void ChecksWindow::ShowVerdicts(const DesignOutcome& outcome) {
     const std::size_t i = order[static_cast<std::size_t>(row)];
     const thermo::Structure& structure = (*outcome.structures).*thermo::StructureChecks[i].member;
     const thermo::CheckVerdict& verdict = outcome.verdicts[i];
-    const QString held = ViewToQString(thermo::HeldPercent(verdict.fraction)) + QStringLiteral(" @ ") +
+    const QString held = ViewToQString(thermo::HeldPercent(verdict.fraction)) +
+                         QStringLiteral(" @ ") +
                          ViewToQString(thermo::StepCelsius(verdict.celsius));
     SetRow(verdicts_, row,
            {CheckTitle(i), Number(structure.tm), Number(structure.dg), held,

@@ -308,8 +308,8 @@ void Form1::Command3Click() {
   // The export works on copies of its own: the window goes on handling events while it
   // runs, and it may outlive a wait the user gives up.
   const BusyOutcome outcome =
-      RunWhileBusy([action = export_action_,
-                    saved = workspace_](std::stop_token stop) { action(saved, std::move(stop)); },
+      RunWhileBusy([action = export_action_, saved = workspace_, title = MirnaName().toStdString()](
+                       std::stop_token stop) { action(saved, title, std::move(stop)); },
                    {this, ToQString(GiveUpHint), GiveUpAfter});
   if (outcome == BusyOutcome::GivenUp) throw ExportGivenUpError();
 }

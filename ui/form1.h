@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 #include <stop_token>
+#include <string>
 
 #include "batch/reference_source.h"
 #include "core/design_workspace.h"
@@ -24,10 +25,11 @@ class QPushButton;
 
 namespace loopwright {
 
-/// Writes the saved values of the last design into a spreadsheet, on a worker thread; stops
-/// before its next step once a stop is requested; throws RunTimeError when the spreadsheet
-/// fails.
-using ExportAction = std::function<void(const DesignWorkspace&, std::stop_token)>;
+/// Writes the saved values of the last design into a spreadsheet titled, when the microRNA was
+/// picked by name, by its name (UTF-8; else empty), on a worker thread; stops before its next
+/// step once a stop is requested; throws RunTimeError when the spreadsheet fails.
+using ExportAction =
+    std::function<void(const DesignWorkspace&, const std::string& title, std::stop_token)>;
 
 /// The main window: the microRNA and stem-loop boxes, the result box, the four command
 /// buttons and the menu. It owns the design workspace and runs every rule of the window

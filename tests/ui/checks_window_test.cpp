@@ -174,6 +174,11 @@ void ChecksWindowTest::ShowsTheChecksOfEachDesign() {
 }
 
 void ChecksWindowTest::NamesFillTheBox() {
+  QStringList export_titles;
+  form_ = OpenWindow(
+      [&export_titles](const DesignWorkspace&, const std::string& title, std::stop_token) {
+        export_titles << QString::fromStdString(title);
+      });
   ChecksWindow* checks = OpenChecks();
   form_->namesAction_->trigger();
   NamesWindow* names = form_->Names();
@@ -208,6 +213,9 @@ void ChecksWindowTest::NamesFillTheBox() {
   QVERIFY(expected.contains("hsa-miR-T2"));
   QVERIFY(!expected.contains("hsa-miR-21-5p"));
   QCOMPARE(Column(cross, 0), expected);
+  // The export's workbook is titled by the name, which Calc offers as its file name.
+  Click(form_->Command3);
+  QCOMPARE(export_titles, QStringList{"hsa-miR-21-5p"});
   auto* species = checks->findChild<QComboBox*>("Species");
   QCOMPARE(species->currentText(), QStringLiteral("hsa"));
   species->setCurrentText(QStringLiteral("mmu"));
