@@ -106,7 +106,12 @@ Form1::Form1(ExportAction export_action, QWidget* parent)
   Text1->setFocus();
 }
 
-Form1::~Form1() { delete about_window_; }
+Form1::~Form1() {
+  delete about_window_;
+  // Before the reference set they read goes: child windows would go only after it.
+  delete checks_window_;
+  delete names_window_;
+}
 
 void Form1::CreateControls() {
   auto* client = new QWidget(this);

@@ -72,6 +72,7 @@ class ChecksWindowTest : public QObject {
   void ShowsTheChecksOfEachDesign();
   void NamesFillTheBox();
   void ConditionsAreRemembered();
+  void TheWindowGoesWhileACheckRuns();
 
  private:
   ChecksWindow* OpenChecks();
@@ -265,6 +266,15 @@ void ChecksWindowTest::ConditionsAreRemembered() {
   checks->findChild<QPushButton*>("DefaultConditions")->click();
   QCOMPARE(checks->Options(), StructureOptions());
   QCOMPARE(QSettings().value("structureOptions/pcr/celsius").toDouble(), 60.0);
+}
+
+void ChecksWindowTest::TheWindowGoesWhileACheckRuns() {
+  ChecksWindow* checks = OpenChecks();
+  loopwright::test::Design(*form_, Example);
+  QVERIFY(checks->Busy());
+  // The design in flight ends before the reference set it reads goes (AddressSanitizer
+  // would see it read after).
+  form_.reset();
 }
 
 QTEST_MAIN(ChecksWindowTest)
