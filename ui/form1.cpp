@@ -35,9 +35,6 @@ constexpr char16_t GiveUpHint[] =
     u"LibreOffice Calc 尚未响应。按 Esc 键或点击窗口的关闭按钮可放弃这次导出，"
     u"已写入的单元格会保留。";
 
-/// Why Design is off below MinDesignLength letters.
-constexpr char16_t TooShortHint[] = u"至少需要 6 个碱基";
-
 /// Where the client area, below the menu bar, opens on the screen, and its size.
 constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
 
@@ -284,7 +281,8 @@ void Form1::Text1Change() {
 
 void Form1::SetDesignEnabled(bool enabled) {
   Command1->setEnabled(enabled);
-  Command1->setToolTip(enabled ? QString() : QString::fromStdU16String(TooShortHint));
+  Command1->setToolTip(enabled ? QString()
+                               : QStringLiteral("至少需要 %1 个碱基").arg(MinDesignLength));
 }
 
 void Form1::Text3Change() {
