@@ -89,6 +89,9 @@ class DesignStream {
   /// stream is closed and every chunk taken, or cancelled. Take only while a chunk is in
   /// flight or the stream is closed, or it waits for ever.
   Chunk* Take();
+  /// The oldest chunk submitted and not yet taken when it is designed already; null at once
+  /// otherwise, so that a taker on a user-interface thread can look again later.
+  Chunk* TryTake();
   /// Gives a taken chunk back for filling.
   void Release(Chunk& chunk);
   /// Chunks submitted and not yet released.

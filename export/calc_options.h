@@ -29,6 +29,9 @@ struct CalcOptions {
   std::chrono::milliseconds connect_bound{60000};
   /// Keeps new workbooks hidden, for offices that run without a display.
   bool hidden = false;
+  /// The new workbook's title (UTF-8), which the office shows and offers as the file name when
+  /// the workbook is first saved; empty for the office's own ("Untitled 1").
+  std::string workbook_title;
   /// The session whose displays the office must show its windows on, when that is checked.
   /// LibreOffice runs one office per profile: with the profile open in another login, an
   /// office started here hands over to that login's office, which is then refused.

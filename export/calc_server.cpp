@@ -11,10 +11,13 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XEventListener.hpp>
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
@@ -295,6 +298,17 @@ class CalcServer final : public AutomationServer {
           UNO_QUERY);
       if (!workbook.is()) {
         throw SpreadsheetCallRefusedError("no new workbook was created.");
+      }
+      if (!options_.workbook_title.empty()) {
+        // The frame's title shows; Save As offers the document's title as the file name.
+        const rtl::OUString title = rtl::OStringToOUString(
+            rtl::OString(options_.workbook_title.data(),
+                         static_cast<sal_Int32>(options_.workbook_title.size())),
+            RTL_TEXTENCODING_UTF8);
+        Reference<css::frame::XTitle>(workbook, UNO_QUERY_THROW)->setTitle(title);
+        Reference<css::document::XDocumentPropertiesSupplier>(workbook, UNO_QUERY_THROW)
+            ->getDocumentProperties()
+            ->setTitle(title);
       }
       entry.session->Watch(workbook);
       return Add(Kind::Workbook, workbook, entry.session);

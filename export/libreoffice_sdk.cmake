@@ -22,6 +22,8 @@ set(uno_types
   com.sun.star.connection.NoConnectException
   com.sun.star.container.XIndexAccess
   com.sun.star.container.XNamed
+  com.sun.star.document.XDocumentProperties
+  com.sun.star.document.XDocumentPropertiesSupplier
   com.sun.star.frame.Desktop
   com.sun.star.frame.XController
   com.sun.star.frame.XFrame

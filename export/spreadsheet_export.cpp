@@ -10,8 +10,11 @@
 
 namespace loopwright {
 
-void ExportToSpreadsheet(const DesignWorkspace& workspace, std::stop_token stop) {
-  ExportToCalc(workspace, DefaultCalcOptions(), std::move(stop));
+void ExportToSpreadsheet(const DesignWorkspace& workspace, const std::string& title,
+                         std::stop_token stop) {
+  CalcOptions options = DefaultCalcOptions();
+  options.workbook_title = title;
+  ExportToCalc(workspace, options, std::move(stop));
 }
 
 void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <stop_token>
+#include <string>
 
 #include "core/design_workspace.h"
 #include "export/calc_options.h"
@@ -16,8 +17,10 @@ namespace loopwright {
 /// user-interface thread. Starting the office and connecting to it is bounded (a minute);
 /// a call to an office that has taken the connection is not: one that is frozen, or held
 /// by a dialog, holds the call for as long as it stays so. A stop requested on the token
-/// ends the export before its next call, never inside one.
-void ExportToSpreadsheet(const DesignWorkspace& workspace, std::stop_token stop = {});
+/// ends the export before its next call, never inside one. A title (UTF-8), such as the
+/// microRNA's name, is the workbook's, which Calc offers as the file name when it is saved.
+void ExportToSpreadsheet(const DesignWorkspace& workspace, const std::string& title = {},
+                         std::stop_token stop = {});
 
 /// The same export against the office the options describe.
 void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,

@@ -4,25 +4,32 @@
 #include <QPointer>
 #include <functional>
 #include <stop_token>
+#include <string>
 
+#include "batch/reference_source.h"
 #include "core/design_workspace.h"
 #include "design/design_form.h"
 #include "design/primer_design.h"
+#include "ui/checks_window.h"
 #include "ui/form2.h"
+#include "ui/input_note.h"
 #include "ui/mirna_box.h"
+#include "ui/names_window.h"
 #include "ui/result_text_box.h"
 
 class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 
 namespace loopwright {
 
-/// Writes the saved values of the last design into a spreadsheet, on a worker thread; stops
-/// before its next step once a stop is requested; throws RunTimeError when the spreadsheet
-/// fails.
-using ExportAction = std::function<void(const DesignWorkspace&, std::stop_token)>;
+/// Writes the saved values of the last design into a spreadsheet titled, when the microRNA was
+/// picked by name, by its name (UTF-8; else empty), on a worker thread; stops before its next
+/// step once a stop is requested; throws RunTimeError when the spreadsheet fails.
+using ExportAction =
+    std::function<void(const DesignWorkspace&, const std::string& title, std::stop_token)>;
 
 /// The main window: the microRNA and stem-loop boxes, the result box, the four command
 /// buttons and the menu. It owns the design workspace and runs every rule of the window
@@ -45,6 +52,12 @@ class Form1 final : public QMainWindow, public DesignForm {
   const DesignWorkspace& Workspace() const { return workspace_; }
   /// The about window while it is open.
   Form2* AboutWindow() const { return about_window_; }
+  /// The checks window and the names window, once opened.
+  ChecksWindow* Checks() const { return checks_window_; }
+  NamesWindow* Names() const { return names_window_; }
+  /// The reference set's name of the microRNA in the box, while the box holds the sequence
+  /// picked by that name; empty otherwise.
+  QString MirnaName() const;
 
   MirnaBox* Text1 = nullptr;
   QLineEdit* Text2 = nullptr;
@@ -63,13 +76,23 @@ class Form1 final : public QMainWindow, public DesignForm {
   QPushButton* Command4 = nullptr;
   QAction* end = nullptr;
   QAction* about = nullptr;
+  /// The checks menu after 退出 and 关于, and its actions.
+  QMenu* checksMenu_ = nullptr;
+  QAction* checksAction_ = nullptr;
+  QAction* namesAction_ = nullptr;
+  /// Opens the panel window of many microRNAs; not connected to anything yet.
+  QAction* panelAction_ = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void CreateControls();
   void CreateMenu();
+  /// Names every control for assistive technology; the title labels name their boxes.
+  void NameControls();
   void ConnectHandlers();
   void PlaceWindow();
   /// Where the laid-out place would put part of the window off the available screen, moves
@@ -87,11 +110,29 @@ class Form1 final : public QMainWindow, public DesignForm {
   void Command3Click();
   void ExitClick();
   void AboutClick();
+  void ChecksClick();
+  void NamesClick();
+  /// Puts a microRNA picked by name into the box, through the filter.
+  void ChooseName(const QString& name, const QString& sequence);
+  /// Enables Design at MinDesignLength letters, and says why it is off below that.
+  void SetDesignEnabled(bool enabled);
+  /// Shows a window of the main window's own beside it, where the screen has room.
+  void PlaceBeside(QWidget* window) const;
 
   DesignWorkspace workspace_;
   DesignResult design_;  ///< the last design's results, whose storage the next one reuses
   ExportAction export_action_;
   QPointer<Form2> about_window_;
+  ReferenceSource references_;
+  QPointer<ChecksWindow> checks_window_;
+  QPointer<NamesWindow> names_window_;
+  InputNote* input_note_ = nullptr;
+  /// The FASTA header lines the paste being filtered left out.
+  QStringList headers_left_out_;
+  QString mirna_name_;      ///< the name of the microRNA last picked by name
+  QString named_sequence_;  ///< that microRNA's sequence as the box keeps it
+  /// The window manager's frame the window was last kept on the screen with.
+  QMargins kept_frame_;
 };
 
 }  // namespace loopwright

@@ -17,7 +17,10 @@ int main(int argc, char* argv[]) {
   }
   QApplication application(argc, argv);
   loopwright::SetUpApplication(application);
-  loopwright::Form1 form(loopwright::ExportToSpreadsheet);
+  loopwright::Form1 form([](const loopwright::DesignWorkspace& workspace, const std::string& title,
+                            std::stop_token stop) {
+    loopwright::ExportToSpreadsheet(workspace, title, std::move(stop));
+  });
   form.show();
   return QApplication::exec();
 }

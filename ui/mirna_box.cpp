@@ -1,11 +1,15 @@
 #include "ui/mirna_box.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <limits>
 #include <memory>
+
+#include "ui/pasted_sequence.h"
 
 namespace loopwright {
 
@@ -46,8 +50,20 @@ void MirnaBox::Redo() {
   setText(history_[++current_]);
 }
 
+void MirnaBox::PasteSequence() {
+  const PastedSequence pasted = LeaveOutHeaders(QGuiApplication::clipboard()->text());
+  if (pasted.headers.isEmpty()) {
+    paste();
+    return;
+  }
+  insert(pasted.text);
+  emit HeadersLeftOut(pasted.headers);
+}
+
 void MirnaBox::keyPressEvent(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Undo)) {
+  if (event->matches(QKeySequence::Paste)) {
+    PasteSequence();
+  } else if (event->matches(QKeySequence::Undo)) {
     Undo();
   } else if (event->matches(QKeySequence::Redo) ||
              event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
@@ -60,6 +76,11 @@ void MirnaBox::keyPressEvent(QKeyEvent* event) {
 void MirnaBox::contextMenuEvent(QContextMenuEvent* event) {
   const std::unique_ptr<QMenu> menu(createStandardContextMenu());
   for (QAction* action : menu->actions()) {
+    if (IsStandardItem(action, "&Paste")) {
+      action->disconnect(this);
+      connect(action, &QAction::triggered, this, &MirnaBox::PasteSequence);
+      continue;
+    }
     const bool undo = IsStandardItem(action, "&Undo");
     if (!undo && !IsStandardItem(action, "&Redo")) continue;
     action->disconnect(this);

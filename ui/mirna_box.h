@@ -6,7 +6,8 @@
 namespace loopwright {
 
 /// The microRNA box: a line edit whose undo and redo (Ctrl+Z, Ctrl+Y or Ctrl+Shift+Z, and
-/// the context menu) step through the texts the box has settled on. A line edit's own
+/// the context menu) step through the texts the box has settled on, and whose paste (the
+/// shortcut and the context menu) leaves FASTA header lines out. A line edit's own
 /// history is lost whenever its text is written, as the filter writes it on every change.
 class MirnaBox final : public QLineEdit {
   Q_OBJECT
@@ -23,6 +24,13 @@ class MirnaBox final : public QLineEdit {
   void Redo();
   bool CanUndo() const { return current_ > 0; }
   bool CanRedo() const { return current_ + 1 < history_.size(); }
+  /// Pastes the clipboard's text at the caret, FASTA header lines left out
+  /// (LeaveOutHeaders).
+  void PasteSequence();
+
+ signals:
+  /// Raised when a paste leaves header lines out, once its text is in.
+  void HeadersLeftOut(const QStringList& headers);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFontInfo>
+#include <QPalette>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -44,6 +45,12 @@ ResultTextBox::ResultTextBox(QWidget* parent) : QTextEdit(parent) {
   // A strand stays on one line beside its partner and its end marks; the box scrolls
   // sideways instead.
   setLineWrapMode(QTextEdit::NoWrap);
+  // The report's colours are made for a white page: under a dark palette its blue stem-loop
+  // would hardly show. The page stays white, its uncoloured text black, whatever the palette.
+  QPalette page = palette();
+  page.setColor(QPalette::Base, Qt::white);
+  page.setColor(QPalette::Text, Qt::black);
+  setPalette(page);
   SetLineStep();
 }
 

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace loopwright {
@@ -204,6 +205,38 @@ TEST(DesignStream, AnEmptyChunkKeepsItsPlaceAndClosingEndsTheTaking) {
   EXPECT_FALSE(designed->Outcome(0).refusal);
   stream.Release(*designed);
   EXPECT_EQ(stream.Take(), nullptr);
+}
+
+TEST(DesignStream, TryTakeGivesNothingUntilTheOldestChunkIsDesigned) {
+  // The design of the first record waits until the test lets it finish.
+  std::atomic<bool> let_finish{false};
+  DesignStream stream(
+      [&](DesignOutcome&) {
+        while (!let_finish) std::this_thread::yield();
+      },
+      1);
+  const std::vector<SequenceRecord> records = Records(2, {1});
+  for (const SequenceRecord& record : records) {
+    DesignStream::Chunk* chunk = stream.Fill();
+    ASSERT_NE(chunk, nullptr);
+    chunk->Next() = record;
+    chunk->Add();
+    stream.Submit(*chunk);
+  }
+  EXPECT_EQ(stream.TryTake(), nullptr);
+  let_finish = true;
+  std::vector<std::string> taken;
+  while (taken.size() < records.size()) {
+    DesignStream::Chunk* chunk = stream.TryTake();
+    if (chunk == nullptr) {
+      std::this_thread::yield();
+      continue;
+    }
+    taken.push_back(Summary(chunk->Outcome(0)));
+    stream.Release(*chunk);
+  }
+  EXPECT_EQ(taken, OneByOne(records));
+  EXPECT_EQ(stream.TryTake(), nullptr);
 }
 
 TEST(DesignStream, TheUsableCpusAreThoseTheProcessMayRunOn) {

@@ -27,8 +27,9 @@ namespace {
 using namespace test;
 
 // The window takes its export action as this function type.
-static_assert(std::is_convertible_v<decltype(&ExportToSpreadsheet),
-                                    std::function<void(const DesignWorkspace&, std::stop_token)>>);
+static_assert(std::is_convertible_v<
+              decltype(&ExportToSpreadsheet),
+              std::function<void(const DesignWorkspace&, const std::string&, std::stop_token)>>);
 
 TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   if (!HeadlessOffice::Installed()) GTEST_SKIP() << "LibreOffice is not installed";
@@ -49,6 +50,31 @@ TEST(ExportToCalc, WritesTheWorkedDesignThroughTheLoadedModule) {
   }
   EXPECT_EQ(workbook.used_rows, 10);
   EXPECT_EQ(workbook.used_columns, 5);
+}
+
+// A design picked by name: the workbook takes the name as its title, shown and offered as
+// the file name when it is first saved.
+TEST(ExportToCalc, AWorkbookTakesTheTitleGiven) {
+  if (!HeadlessOffice::Installed()) GTEST_SKIP() << "LibreOffice is not installed";
+  HeadlessOffice office;
+  const CalcReader reader(office.PipeName());
+  CalcOptions options = office.Options();
+  options.workbook_title = "hsa-miR-21-5p";
+  ExportToCalc(WorkedDesign(), options);
+  options.workbook_title.clear();
+  ExportToCalc(WorkedDesign(), options);
+
+  const std::vector<std::string> titles = reader.Titles();
+  ASSERT_EQ(titles.size(), 2u);
+  ASSERT_NE(std::find(titles.begin(), titles.end(), "hsa-miR-21-5p"), titles.end());
+  const WorkbookView named = reader.Read("hsa-miR-21-5p");
+  EXPECT_EQ(named.properties_title, "hsa-miR-21-5p");
+  EXPECT_FALSE(named.has_location);
+  const ExpectedCell& cell = WorkedCells().front();
+  EXPECT_EQ(ToUtf8(named.cells[cell.row - 1][cell.column - 1]), ToUtf8(cell.value));
+  // Without a title the office names the workbook as its own.
+  const std::string other = titles[0] == "hsa-miR-21-5p" ? titles[1] : titles[0];
+  EXPECT_EQ(reader.Read(other).properties_title, "");
 }
 
 // Two logins of the same user, each with a display and a profile of its own: each login's

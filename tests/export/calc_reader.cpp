@@ -5,6 +5,8 @@
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -130,6 +132,10 @@ WorkbookView CalcReader::ReadWorkbook(const std::string& title) const {
   view.title = title;
   view.has_location = Reference<css::frame::XModel>(workbook, UNO_QUERY_THROW)->getURL() != "";
   view.modified = Reference<css::util::XModifiable>(workbook, UNO_QUERY_THROW)->isModified();
+  view.properties_title =
+      ToUtf8String(Reference<css::document::XDocumentPropertiesSupplier>(workbook, UNO_QUERY_THROW)
+                       ->getDocumentProperties()
+                       ->getTitle());
   const Reference<css::frame::XModel> model(workbook, UNO_QUERY_THROW);
   view.visible =
       Reference<css::awt::XWindow2>(model->getCurrentController()->getFrame()->getContainerWindow(),

@@ -11,6 +11,8 @@ namespace loopwright {
 /// What a test sees of one Calc workbook, read over a connection of its own.
 struct WorkbookView {
   std::string title;
+  /// The title of the document's properties, which Save As offers as the file name.
+  std::string properties_title;
   bool has_location = false;
   bool modified = false;
   /// Whether the workbook's window is shown.

@@ -51,13 +51,18 @@ class ExportButtonTest : public QObject {
 
 void ExportButtonTest::ExportsTheLastDesign() {
   std::vector<DesignWorkspace> exported;
-  form_ = OpenWindow([&exported](const DesignWorkspace& workspace, std::stop_token) {
+  std::vector<std::string> titles;
+  form_ = OpenWindow([&exported, &titles](const DesignWorkspace& workspace,
+                                          const std::string& title, std::stop_token) {
     exported.push_back(workspace);
+    titles.push_back(title);
   });
   Design(*form_, Example);
   Click(form_->Command3);
 
   QCOMPARE(exported.size(), std::size_t{1});
+  // A microRNA typed has no name to title the workbook with.
+  QCOMPARE(titles, std::vector<std::string>{""});
   const DesignWorkspace& saved = exported[0];
   QCOMPARE(ToQString(saved.SavedMirna), QString(Example));
   QCOMPARE(ToQString(saved.SavedRtPrimer),
@@ -76,10 +81,11 @@ void ExportButtonTest::BusyWhileExporting() {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   int exports = 0;
-  form_ = OpenWindow([&exports, released](const DesignWorkspace&, std::stop_token) {
-    ++exports;
-    released.wait();
-  });
+  form_ =
+      OpenWindow([&exports, released](const DesignWorkspace&, const std::string&, std::stop_token) {
+        ++exports;
+        released.wait();
+      });
   Design(*form_, Example);
 
   bool checked = false;
@@ -121,7 +127,9 @@ void ExportButtonTest::ErrorIsReported_data() {
   for (const RunTimeError& error :
        {SpreadsheetNotInstalledError(), SpreadsheetCallRefusedError("Cell write failed")}) {
     QTest::newRow(error.Description().c_str())
-        << ExportAction([error](const DesignWorkspace&, std::stop_token) { throw error; })
+        << ExportAction([error](const DesignWorkspace&, const std::string&, std::stop_token) {
+             throw error;
+           })
         << QStringLiteral("运行时错误 '%1'：\n\n%2")
                .arg(error.Number())
                .arg(QString::fromStdString(error.Message()));
@@ -172,14 +180,14 @@ void ExportButtonTest::GivenUpAfterAWhile() {
   // Shared with the export, which outlives the wait.
   const auto hanging = std::make_shared<Hanging>();
   std::atomic<int> exports_started = 0;
-  form_ = OpenWindow(
-      [hanging, &exports_started](const DesignWorkspace& workspace, std::stop_token stop) {
-        ++exports_started;
-        if (exports_started == 1) hanging->released.wait();
-        const std::lock_guard lock(hanging->mutex);
-        hanging->exported.push_back(ToQString(workspace.SavedMirna));
-        hanging->stop_requested = stop.stop_requested();
-      });
+  form_ = OpenWindow([hanging, &exports_started](const DesignWorkspace& workspace,
+                                                 const std::string&, std::stop_token stop) {
+    ++exports_started;
+    if (exports_started == 1) hanging->released.wait();
+    const std::lock_guard lock(hanging->mutex);
+    hanging->exported.push_back(ToQString(workspace.SavedMirna));
+    hanging->stop_requested = stop.stop_requested();
+  });
   Design(*form_, Example);
 
   const auto give_up = [&] {

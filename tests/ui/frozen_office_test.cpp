@@ -59,10 +59,10 @@ void FrozenOfficeTest::GivenUpAndTheProgramGoesOn() {
   if (!HeadlessOffice::Installed()) QSKIP("LibreOffice is not installed");
   HeadlessOffice office;
   const CalcReader reader(office.PipeName());
-  auto form = OpenWindow(
-      [options = office.Options()](const DesignWorkspace& workspace, std::stop_token stop) {
-        ExportToCalc(workspace, options, std::move(stop));
-      });
+  auto form = OpenWindow([options = office.Options()](const DesignWorkspace& workspace,
+                                                      const std::string&, std::stop_token stop) {
+    ExportToCalc(workspace, options, std::move(stop));
+  });
   Design(*form, Example);
   QCOMPARE(Export(*form), QString());
   QCOMPARE(reader.Titles().size(), std::size_t{1});

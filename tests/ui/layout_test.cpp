@@ -153,12 +153,12 @@ void LayoutTest::VersionRecord() {
 
 void LayoutTest::MenuBar() {
   const QList<QAction*> items = form_->menuBar()->actions();
-  QCOMPARE(items.size(), 2);
+  QCOMPARE(items.size(), 3);
   QCOMPARE(items[0]->objectName(), QStringLiteral("end"));
   QCOMPARE(items[0]->text(), QStringLiteral("退出"));
   QCOMPARE(items[1]->objectName(), QStringLiteral("about"));
   QCOMPARE(items[1]->text(), QStringLiteral("关于"));
-  for (QAction* item : items) {
+  for (QAction* item : items.first(2)) {
     QCOMPARE(item->menu(), nullptr);
     QVERIFY(item->shortcut().isEmpty());
   }

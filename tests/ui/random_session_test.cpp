@@ -76,9 +76,10 @@ void RandomSessionTest::Session() {
 
   // Every other export fails.
   int export_attempts = 0;
-  auto form = OpenWindow([&export_attempts](const DesignWorkspace&, std::stop_token) {
-    if (++export_attempts % 2 == 0) throw ExportError();
-  });
+  auto form =
+      OpenWindow([&export_attempts](const DesignWorkspace&, const std::string&, std::stop_token) {
+        if (++export_attempts % 2 == 0) throw ExportError();
+      });
   const MessageBoxCloser closer;
   WindowInvariants invariants;
   std::mt19937 random(seed);

@@ -1,7 +1,9 @@
 // Designs the example microRNA in the real window and saves a picture of the screen around
-// it: window_screenshot MAIN.png [ABOUT.png]. Run under an X server (scripts/screenshot).
+// it: window_screenshot MAIN.png [ABOUT.png [CHECKS.png]]; the checks window shows the example
+// picked by its name. Run under an X server (scripts/screenshot).
 #include <QApplication>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <cstdio>
@@ -27,7 +29,7 @@ bool Save(const QWidget& window, const QString& path) {
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: window_screenshot MAIN.png [ABOUT.png]\n");
+    std::fprintf(stderr, "usage: window_screenshot MAIN.png [ABOUT.png [CHECKS.png]]\n");
     return 2;
   }
   auto form = OpenWindow();
@@ -37,6 +39,19 @@ int main(int argc, char* argv[]) {
     form->about->trigger();
     if (!QTest::qWaitForWindowExposed(form->AboutWindow())) return 1;
     if (!Save(*form->AboutWindow(), QString::fromLocal8Bit(argv[2]))) return 1;
+    form->AboutWindow()->close();
+  }
+  if (argc > 3) {
+    form->namesAction_->trigger();
+    Type(form->Names()->Search(), QStringLiteral("miR-21-5p"));
+    QTest::keyClick(form->Names()->Search(), Qt::Key_Return);
+    form->Names()->close();
+    form->checksAction_->trigger();
+    Click(form->Command1);
+    loopwright::ChecksWindow* checks = form->Checks();
+    if (!QTest::qWaitForWindowExposed(checks) || !QTest::qWaitFor([&] { return !checks->Busy(); }))
+      return 1;
+    if (!Save(*checks, QString::fromLocal8Bit(argv[3]))) return 1;
   }
   return 0;
 }
