@@ -113,6 +113,16 @@ DesignStream::Chunk* DesignStream::Take() {
   return &chunk;
 }
 
+DesignStream::Chunk* DesignStream::TryTake() {
+  const std::lock_guard lock(mutex_);
+  if (cancelled_ || taken_ == submitted_ || At(taken_).state_ != Chunk::State::Designed) {
+    return nullptr;
+  }
+  Chunk& chunk = At(taken_);
+  chunk.state_ = Chunk::State::Taken;
+  return &chunk;
+}
+
 void DesignStream::Release(Chunk& chunk) {
   for (std::size_t i = 0; i < chunk.count_; ++i) {
     if (IsLarge(chunk.records_[i], chunk.outcomes_[i])) {

@@ -89,6 +89,9 @@ class DesignStream {
   /// stream is closed and every chunk taken, or cancelled. Take only while a chunk is in
   /// flight or the stream is closed, or it waits for ever.
   Chunk* Take();
+  /// The oldest chunk as Take gives it when it is designed already, or null at once: for a
+  /// taker that must not wait, such as a window polling between its events.
+  Chunk* TryTake();
   /// Gives a taken chunk back for filling.
   void Release(Chunk& chunk);
   /// Chunks submitted and not yet released.
