@@ -8,12 +8,24 @@
 #include <thread>
 #include <tuple>
 
+#include "batch/record_design.h"
 #include "thermo/assay_structures.h"
 #include "thermo/check_verdicts.h"
 #include "thermo/extendable_end.h"
 #include "thermo/held_fraction.h"
 
 namespace loopwright {
+
+PoolAssay PoolAssayOf(const DesignOutcome& design) {
+  PoolAssay assay;
+  assay.label = design.name.empty() ? ToUtf8(design.design.mirna) : design.name;
+  AppendUtf8(assay.forward, design.design.forward_primer);
+  AppendUtf8(assay.rt, design.design.rt_primer);
+  std::string dna;
+  AppendUtf8(dna, design.design.dna_form);
+  assay.cdna = thermo::ReverseComplement(dna);
+  return assay;
+}
 
 namespace {
 

@@ -32,6 +32,11 @@ struct PoolAssay {
   std::string cdna;     ///< the microRNA's cDNA: its DNA form reverse-complemented
 };
 
+struct DesignOutcome;
+
+/// The assay of a designed record: labelled with its name, or its microRNA when unnamed.
+PoolAssay PoolAssayOf(const DesignOutcome& design);
+
 /// For the ForwardReverse check, which pairs an assay with the reverse primer.
 inline constexpr std::size_t ReversePrimerIndex = std::numeric_limits<std::size_t>::max();
 

@@ -44,15 +44,7 @@ struct PoolOptions {
 class Collector final : public DesignWriter {
  public:
   void Format(const DesignOutcome&, std::string&) const override {}
-  void Write(const DesignOutcome& design) override {
-    PoolAssay& assay = assays.emplace_back();
-    assay.label = design.name.empty() ? ToUtf8(design.design.mirna) : design.name;
-    AppendUtf8(assay.forward, design.design.forward_primer);
-    AppendUtf8(assay.rt, design.design.rt_primer);
-    std::string dna;
-    AppendUtf8(dna, design.design.dna_form);
-    assay.cdna = thermo::ReverseComplement(dna);
-  }
+  void Write(const DesignOutcome& design) override { assays.push_back(PoolAssayOf(design)); }
   std::vector<PoolAssay> assays;
 };
 
