@@ -49,8 +49,8 @@ CASES = [
      {"core/strand.cpp": '#include "design/report.h"\n',
       "ui/window.cpp": '  #  include "cli/main.h"\n'},
      ['core/strand.cpp:1: includes "design/report.h": core/ may include core/',
-      'ui/window.cpp:1: includes "cli/main.h": ui/ may include ui/, batch/, export/, design/, '
-      'core/']),
+      'ui/window.cpp:1: includes "cli/main.h": ui/ may include ui/, xlsx/, batch/, export/, '
+      'design/, thermo/, core/']),
     ("Qt outside ui/",
      {"design/box.h": '#pragma once\n#include <QString>\n',
       "tests/design/box_test.cpp": '#include <QtCore/QObject>\n',
