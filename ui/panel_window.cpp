@@ -56,14 +56,17 @@ struct PanelColumn {
 constexpr PanelColumn PanelColumns[] = {
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "名称"), DesignColumn::Name},
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "microRNA"), DesignColumn::Mirna},
-    {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "RT 引物"), DesignColumn::RtPrimer},
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "正向引物"), DesignColumn::ForwardPrimer},
-    {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "反向引物"), DesignColumn::ReversePrimer},
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "正向 Tm（℃）"), DesignColumn::ForwardTm},
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "警告"), DesignColumn::StructureWarnings},
     {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "交叉反应"), DesignColumn::CrossReactivity},
+    {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "RT 引物"), DesignColumn::RtPrimer},
+    {QT_TRANSLATE_NOOP("loopwright::PanelWindow", "反向引物"), DesignColumn::ReversePrimer},
 };
-constexpr int WarningsColumn = 6;
+/// The columns of notes, which may run long: shown this wide at most, whole in their tooltips.
+constexpr int WarningsColumn = 4;
+constexpr int CrossReactivityColumn = 5;
+constexpr int MaxNoteWidth = 360;
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
@@ -342,7 +345,7 @@ void PanelWindow::AddRow(const SequenceRecord& record, const DesignOutcome& outc
     design_table_->setItem(row, 1, new QTableWidgetItem(ToQString(record.text)));
     auto* refusal = new QTableWidgetItem(ToQString(outcome.refusal->message));
     refusal->setForeground(Qt::red);
-    refusal->setToolTip(ToQString(record.origin));
+    refusal->setToolTip(ToQString(record.origin + ": " + outcome.refusal->message));
     design_table_->setItem(row, WarningsColumn, refusal);
     return;
   }
@@ -359,6 +362,10 @@ void PanelWindow::AddRow(const SequenceRecord& record, const DesignOutcome& outc
                       ToQString(outcome.caution));
   }
   if (!warnings->text().isEmpty()) warnings->setForeground(QColor(0xC0, 0x50, 0x00));
+  for (const int note : {WarningsColumn, CrossReactivityColumn}) {
+    QTableWidgetItem* item = design_table_->item(row, note);
+    item->setToolTip(item->text());
+  }
 }
 
 void PanelWindow::ShowProgress() {
@@ -392,6 +399,9 @@ void PanelWindow::EndDesign(const QString& note) {
   progress_->setRange(0, ProgressSteps);
   progress_->setValue(why.isEmpty() ? ProgressSteps : 0);
   design_table_->resizeColumnsToContents();
+  for (const int note : {WarningsColumn, CrossReactivityColumn}) {
+    design_table_->setColumnWidth(note, std::min(design_table_->columnWidth(note), MaxNoteWidth));
+  }
   UpdateControls();
 }
 

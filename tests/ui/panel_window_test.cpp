@@ -44,9 +44,18 @@ constexpr const char* Panel[][2] = {
     {"hsa-miR-34a-5p", "UGGCAGUGUCUUAGCUGGUUGU"},   {"hsa-miR-451a", "AAACCGUUACCAUUACUGAGUU"},
 };
 
-/// The window's columns: name, microRNA, RT, forward and reverse primers, forward Tm,
-/// warnings, cross-reactivity.
-enum Column { NameColumn, MirnaColumn, RtColumn, ForwardColumn, ReverseColumn, TmColumn, Warnings };
+/// The window's columns: name, microRNA, forward primer, forward Tm, warnings,
+/// cross-reactivity, RT and reverse primers.
+enum Column {
+  NameColumn,
+  MirnaColumn,
+  ForwardColumn,
+  TmColumn,
+  Warnings,
+  CrossReactivityColumn,
+  RtColumn,
+  ReverseColumn
+};
 
 template <class Widget>
 Widget* Control(const PanelWindow& window, const char* name) {
@@ -122,8 +131,10 @@ class PanelWindowTest : public QObject {
       QCOMPARE(Shown(table, i, NameColumn), QString(Panel[i][0]));
       QCOMPARE(Shown(table, i, RtColumn), CellText(expected, DesignColumn::RtPrimer));
       QCOMPARE(Shown(table, i, ForwardColumn), CellText(expected, DesignColumn::ForwardPrimer));
+      QCOMPARE(Shown(table, i, ReverseColumn), CellText(expected, DesignColumn::ReversePrimer));
       QCOMPARE(Shown(table, i, Warnings), CellText(expected, DesignColumn::StructureWarnings));
-      QCOMPARE(Shown(table, i, Warnings + 1), CellText(expected, DesignColumn::CrossReactivity));
+      QCOMPARE(Shown(table, i, CrossReactivityColumn),
+               CellText(expected, DesignColumn::CrossReactivity));
       // The Tm is a number, not a text, so that it sorts and copies as one.
       const QVariant tm = table.item(i, TmColumn)->data(Qt::DisplayRole);
       QCOMPARE(tm.typeId(), QMetaType::Double);
@@ -133,7 +144,7 @@ class PanelWindowTest : public QObject {
     }
     // The family of miR-17 meets its primers, where a reference set is installed.
     if (engine.ChecksCrossReactivity()) {
-      QVERIFY(Shown(table, 15, Warnings + 1).contains("hsa-miR-20a-5p"));
+      QVERIFY(Shown(table, 15, CrossReactivityColumn).contains("hsa-miR-20a-5p"));
     }
 
     // The pool check: the heat map shows each two assays' highest Tm, the split the engine's.
