@@ -446,7 +446,7 @@ void PanelWindow::PoolClick() {
   progress_->setRange(0, 0);
   status_->setText(tr("正在检查 %1 个测定的混合池…").arg(job->assays.size()));
   const BusyOutcome outcome = RunWhileBusy(
-      [job](std::stop_token) {
+      [job](const std::stop_token&) {
         const PoolChecker checker(*job->parameters, job->options);
         job->report = checker.Check(job->assays, job->preamp, UsableCpus());
         job->pools = SplitPools(job->report, job->max_size);
