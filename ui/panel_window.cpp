@@ -280,9 +280,9 @@ void PanelWindow::OpenFile(const QString& path) {
 void PanelWindow::StartDesign(std::uint64_t total_bytes) {
   ClearResults();
   PrepareEngine();
+  const ReferenceSet* reference = reference_.Get();
   stream_ = std::make_unique<DesignStream>();
   RecordDesignSettings& settings = stream_->Settings();
-  const ReferenceSet* reference = reference_.Get();
   settings.names = reference;
   settings.missing_names_hint = "name one with the environment variable LOOPWRIGHT_MIRBASE";
   const std::string* species =
@@ -310,10 +310,9 @@ void PanelWindow::PrepareEngine() {
 
 void PanelWindow::Pump() {
   if (!stream_) return;
+  DesignStream::Chunk* chunk = nullptr;
   try {
-    while (!read_done_) {
-      DesignStream::Chunk* chunk = stream_->TryFill();
-      if (chunk == nullptr) break;
+    while (!read_done_ && (chunk = stream_->TryFill()) != nullptr) {
       for (std::size_t n = 0; n < PanelChunkRecords && !chunk->Full(); ++n) {
         if (!reader_->Next(chunk->Next())) {
           read_done_ = true;
@@ -321,10 +320,11 @@ void PanelWindow::Pump() {
         }
         chunk->Add();
       }
-      stream_->Submit(*chunk);
+      stream_->Submit(*std::exchange(chunk, nullptr));
     }
   } catch (const std::exception& error) {
-    // What was read before stays in flight and is designed; the reason ends the design.
+    // What was read before is still designed; the reason ends the design.
+    if (chunk != nullptr) stream_->Submit(*chunk);
     read_done_ = true;
     read_failure_ = ToQString(error.what());
   }
@@ -403,6 +403,12 @@ void PanelWindow::EndDesign(const QString& note) {
     design_table_->setColumnWidth(note, std::min(design_table_->columnWidth(note), MaxNoteWidth));
   }
   UpdateControls();
+}
+
+void PanelWindow::closeEvent(QCloseEvent* event) {
+  // A list left designing in a closed window would take the CPUs for nothing.
+  CancelClick();
+  QWidget::closeEvent(event);
 }
 
 void PanelWindow::CancelClick() {

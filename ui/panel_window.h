@@ -50,6 +50,10 @@ class PanelWindow final : public QWidget {
   /// Whether a list is being designed.
   bool Designing() const { return stream_ != nullptr; }
 
+ protected:
+  /// Closing the window cancels a list being designed.
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   /// The designs of the list, and the pool check of the last Check Pool.
   struct Results;

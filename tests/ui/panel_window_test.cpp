@@ -221,6 +221,14 @@ class PanelWindowTest : public QObject {
     Click(design);
     WaitUntilDesigned(window);
     QCOMPARE(table.rowCount(), 2);
+
+    // Closing the window cancels too.
+    QTest::keySequence(Control<QPlainTextEdit>(window, "ListBox"), QKeySequence::SelectAll);
+    Paste(Control<QPlainTextEdit>(window, "ListBox"), list);
+    Click(design);
+    QVERIFY(window.Designing());
+    window.close();
+    QVERIFY(!window.Designing());
   }
 
   void AFileOfAnyEncodingIsReadAndABadRecordShowsItsRefusalInItsRow() {
