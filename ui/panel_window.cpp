@@ -84,7 +84,7 @@ QTableWidgetItem* CellItem(const DesignCell& cell) {
   return item;
 }
 
-TableCell ExportCell(const DesignCell& cell) {
+TableCell ExportedCell(const DesignCell& cell) {
   if (const auto* const text = std::get_if<std::string>(&cell)) return FromUtf8(*text);
   if (const auto* const length = std::get_if<std::size_t>(&cell)) {
     return static_cast<double>(*length);
@@ -551,7 +551,7 @@ void PanelWindow::CalcClick() {
   for (const DesignOutcome& design : results_->designs) {
     FillDesignTableRow(design, row);
     auto& cells = table->emplace_back();
-    for (std::size_t c = 0; c < header.size(); ++c) cells.push_back(ExportCell(row[c]));
+    for (std::size_t c = 0; c < header.size(); ++c) cells.push_back(ExportedCell(row[c]));
   }
   const BusyOutcome outcome = RunWhileBusy(
       [table](std::stop_token stop) { ExportTableToSpreadsheet(*table, std::move(stop)); },
