@@ -33,7 +33,9 @@ struct PoolAssay {
   std::string cdna;     ///< the microRNA's cDNA: its DNA form reverse-complemented
 };
 
-/// A designed record as an assay of a pool.
+struct DesignOutcome;
+
+/// The assay of a designed record: labelled with its name, or its microRNA when unnamed.
 PoolAssay PoolAssayOf(const DesignOutcome& design);
 
 /// For the ForwardReverse check, which pairs an assay with the reverse primer.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "batch/mirna_sequence.h"
+#include "batch/record_reader.h"
 #include "cli/batch_designer.h"
 #include "cli/gzip_output.h"
 #include "cli/help_formatter.h"
@@ -26,7 +27,6 @@
 #include "cli/output_format.h"
 #include "cli/pool_command.h"
 #include "cli/progress_line.h"
-#include "cli/record_reader.h"
 #include "cli/structure_options.h"
 #include "cli/terminal.h"
 #include "version_record.h"

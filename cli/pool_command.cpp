@@ -12,12 +12,12 @@
 #include "batch/mirna_sequence.h"
 #include "batch/pool_check.h"
 #include "batch/pool_json.h"
+#include "batch/record_reader.h"
 #include "batch/table_text.h"
 #include "cli/batch_designer.h"
 #include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/pool_workbook.h"
-#include "cli/record_reader.h"
 #include "cli/structure_options.h"
 
 namespace loopwright {

@@ -30,6 +30,9 @@ class AutomationServer {
   /// Stores the text literally in the cell at the 1-based row and column of the range.
   virtual void PutCell(ServerObject range, std::int16_t row, std::int16_t column,
                        const Text& value) = 0;
+  /// Stores the number as a number, which the spreadsheet computes with.
+  virtual void PutNumber(ServerObject range, std::int16_t row, std::int16_t column,
+                         double value) = 0;
   virtual void Release(ServerObject object) noexcept = 0;
 };
 

@@ -23,6 +23,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/theMacroExpander.hpp>
@@ -387,6 +388,16 @@ class CalcServer final : public AutomationServer {
       const Reference<css::text::XTextRange> cell(cells->getCellByPosition(column - 1, row - 1),
                                                   UNO_QUERY_THROW);
       cell->setString(ToOUString(value));
+      return 0;
+    });
+  }
+
+  void PutNumber(ServerObject range, std::int16_t row, std::int16_t column, double value) override {
+    const Entry& entry = Find(range, Kind::Range);
+    Guarded(entry.session.get(), [&] {
+      CheckWorkbookOpen(*entry.session);
+      const Reference<css::table::XCellRange> cells(entry.object, UNO_QUERY_THROW);
+      cells->getCellByPosition(column - 1, row - 1)->setValue(value);
       return 0;
     });
   }

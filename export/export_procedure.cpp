@@ -1,5 +1,10 @@
 #include "export/export_procedure.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <string>
 #include <utility>
 
 #include "core/run_time_error.h"
@@ -57,22 +62,56 @@ HeldObject FindWorksheet(const Calls& calls, const HeldObject& application) {
   return HeldObject(calls.Server(), calls->WorksheetByName(worksheets.Get(), ExportSheetName));
 }
 
-}  // namespace
-
-void RunExport(AutomationServer& server, const DesignWorkspace& workspace, std::stop_token stop) {
-  const std::vector<ExportCell> cells = ExportCells(SavedExportValues(workspace));
+/// Opens a new, visible workbook and hands its worksheet to `write`, with the calls that the
+/// export makes.
+void WithNewWorksheet(AutomationServer& server, std::stop_token stop,
+                      const std::function<void(const Calls&, const HeldObject&)>& write) {
   const Calls calls(server, std::move(stop));
-
   const HeldObject application(server, calls->CreateApplication());
   const HeldObject workbook = AddWorkbook(calls, application);
   // Shown before the look-up and the first write, so the user watches the cells fill in.
   calls->SetVisible(application.Get(), true);
   const HeldObject worksheet = FindWorksheet(calls, application);
-  for (const ExportCell& cell : cells) {
-    const HeldObject range(server, calls->Cells(worksheet.Get()));
-    calls->PutCell(range.Get(), cell.row, cell.column, cell.value);
-  }
+  write(calls, worksheet);
   // The worksheet, the workbook and the application are released in that order.
+}
+
+}  // namespace
+
+void RunExport(AutomationServer& server, const DesignWorkspace& workspace, std::stop_token stop) {
+  const std::vector<ExportCell> cells = ExportCells(SavedExportValues(workspace));
+  WithNewWorksheet(server, std::move(stop), [&](const Calls& calls, const HeldObject& worksheet) {
+    for (const ExportCell& cell : cells) {
+      const HeldObject range(server, calls->Cells(worksheet.Get()));
+      calls->PutCell(range.Get(), cell.row, cell.column, cell.value);
+    }
+  });
+}
+
+void RunTableExport(AutomationServer& server, const SpreadsheetTable& table, std::stop_token stop) {
+  constexpr std::size_t MostCells = std::numeric_limits<std::int16_t>::max();
+  const bool too_wide = std::any_of(table.begin(), table.end(),
+                                    [](const auto& row) { return row.size() > MostCells; });
+  if (table.size() > MostCells || too_wide) {
+    throw ExportFailedError("a table of more than " + std::to_string(MostCells) +
+                            " rows or columns");
+  }
+  WithNewWorksheet(server, std::move(stop), [&](const Calls& calls, const HeldObject& worksheet) {
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      for (std::size_t c = 0; c < table[r].size(); ++c) {
+        const TableCell& cell = table[r][c];
+        if (std::holds_alternative<std::monostate>(cell)) continue;
+        const HeldObject range(server, calls->Cells(worksheet.Get()));
+        const auto row = static_cast<std::int16_t>(r + 1);
+        const auto column = static_cast<std::int16_t>(c + 1);
+        if (const auto* const number = std::get_if<double>(&cell)) {
+          calls->PutNumber(range.Get(), row, column, *number);
+        } else {
+          calls->PutCell(range.Get(), row, column, std::get<Text>(cell));
+        }
+      }
+    }
+  });
 }
 
 }  // namespace loopwright

@@ -5,6 +5,7 @@
 
 #include "core/design_workspace.h"
 #include "export/calc_options.h"
+#include "export/export_procedure.h"
 
 namespace loopwright {
 
@@ -25,5 +26,13 @@ void ExportToSpreadsheet(const DesignWorkspace& workspace, const std::string& ti
 /// The same export against the office the options describe.
 void ExportToCalc(const DesignWorkspace& workspace, const CalcOptions& options,
                   std::stop_token stop = {});
+
+/// Writes a table into a new, visible, unsaved Calc workbook as ExportToSpreadsheet writes a
+/// design (RunTableExport): texts as texts, numbers as numbers.
+void ExportTableToSpreadsheet(const SpreadsheetTable& table, std::stop_token stop = {});
+
+/// The same export against the office the options describe.
+void ExportTableToCalc(const SpreadsheetTable& table, const CalcOptions& options,
+                       std::stop_token stop = {});
 
 }  // namespace loopwright

@@ -108,6 +108,7 @@ Form1::~Form1() {
   // Before the reference set they read goes: child windows would go only after it.
   delete checks_window_;
   delete names_window_;
+  delete panel_window_;
 }
 
 void Form1::CreateControls() {
@@ -172,8 +173,6 @@ void Form1::CreateMenu() {
   namesAction_->setObjectName("namesAction");
   panelAction_ = checksMenu_->addAction(QStringLiteral("面板…"));
   panelAction_->setObjectName("panelAction");
-  // Enabled once the panel window is connected to it.
-  panelAction_->setEnabled(false);
 }
 
 void Form1::PlaceWindow() {
@@ -215,6 +214,8 @@ void Form1::closeEvent(QCloseEvent* event) {
   // The checks and names windows belong to this window's microRNA box.
   if (checks_window_) checks_window_->close();
   if (names_window_) names_window_->close();
+  // Closing the panel window cancels a design in flight.
+  if (panel_window_) panel_window_->close();
   QMainWindow::closeEvent(event);
 }
 
@@ -229,6 +230,7 @@ void Form1::ConnectHandlers() {
   connect(about, &QAction::triggered, this, [this] { Run(&Form1::AboutClick); });
   connect(checksAction_, &QAction::triggered, this, [this] { Run(&Form1::ChecksClick); });
   connect(namesAction_, &QAction::triggered, this, [this] { Run(&Form1::NamesClick); });
+  connect(panelAction_, &QAction::triggered, this, [this] { Run(&Form1::PanelClick); });
   // Said after the paste's text is filtered, beside what the filter dropped of it.
   connect(Text1, &MirnaBox::HeadersLeftOut, this, [this](const QStringList& headers) {
     const QString dropped = Text1->toolTip();
@@ -363,6 +365,16 @@ void Form1::NamesClick() {
   names_window_->raise();
   names_window_->activateWindow();
   names_window_->Search()->setFocus();
+}
+
+void Form1::PanelClick() {
+  if (!panel_window_) {
+    panel_window_ = new PanelWindow(this);
+    PlaceBeside(panel_window_);
+  }
+  panel_window_->show();
+  panel_window_->raise();
+  panel_window_->activateWindow();
 }
 
 void Form1::ChooseName(const QString& name, const QString& sequence) {

@@ -15,6 +15,7 @@
 #include "ui/input_note.h"
 #include "ui/mirna_box.h"
 #include "ui/names_window.h"
+#include "ui/panel_window.h"
 #include "ui/result_text_box.h"
 
 class QAction;
@@ -52,9 +53,10 @@ class Form1 final : public QMainWindow, public DesignForm {
   const DesignWorkspace& Workspace() const { return workspace_; }
   /// The about window while it is open.
   Form2* AboutWindow() const { return about_window_; }
-  /// The checks window and the names window, once opened.
+  /// The checks, names and panel windows, once opened.
   ChecksWindow* Checks() const { return checks_window_; }
   NamesWindow* Names() const { return names_window_; }
+  PanelWindow* Panel() const { return panel_window_; }
   /// The reference set's name of the microRNA in the box, while the box holds the sequence
   /// picked by that name; empty otherwise.
   QString MirnaName() const;
@@ -112,6 +114,7 @@ class Form1 final : public QMainWindow, public DesignForm {
   void AboutClick();
   void ChecksClick();
   void NamesClick();
+  void PanelClick();
   /// Puts a microRNA picked by name into the box, through the filter.
   void ChooseName(const QString& name, const QString& sequence);
   /// Enables Design at MinDesignLength letters, and says why it is off below that.
@@ -126,6 +129,7 @@ class Form1 final : public QMainWindow, public DesignForm {
   ReferenceSource references_;
   QPointer<ChecksWindow> checks_window_;
   QPointer<NamesWindow> names_window_;
+  QPointer<PanelWindow> panel_window_;
   InputNote* input_note_ = nullptr;
   /// The FASTA header lines the paste being filtered left out.
   QStringList headers_left_out_;

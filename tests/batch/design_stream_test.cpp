@@ -187,6 +187,36 @@ TEST(DesignStream, AGeneratorFeedsAndTakesOnOneThreadAndMayStopEarly) {
                                             expected.begin() + static_cast<long>(taken.size())));
 }
 
+TEST(DesignStream, APollingTakerGetsOnlyDesignedChunksInInputOrder) {
+  // Four chunks of 7, every chunk of two threads' stream: a window submits small ones so that
+  // a cancel waits for few designs.
+  const std::vector<SequenceRecord> records = Records(28, {0, 27});
+  DesignStream stream({}, 2);
+  EXPECT_EQ(stream.TryTake(), nullptr);
+  for (std::size_t fed = 0; fed < records.size();) {
+    DesignStream::Chunk* chunk = stream.TryFill();
+    ASSERT_NE(chunk, nullptr);
+    for (const std::size_t end = fed + 7; fed < end; ++fed) {
+      chunk->Next() = records[fed];
+      chunk->Add();
+    }
+    stream.Submit(*chunk);
+  }
+  std::vector<std::string> taken;
+  while (stream.InFlight() > 0) {
+    DesignStream::Chunk* chunk = stream.TryTake();
+    if (chunk == nullptr) {
+      std::this_thread::yield();
+      continue;
+    }
+    EXPECT_EQ(chunk->FirstIndex(), taken.size());
+    for (std::size_t i = 0; i < chunk->Count(); ++i) taken.push_back(Summary(chunk->Outcome(i)));
+    stream.Release(*chunk);
+  }
+  EXPECT_EQ(taken, OneByOne(records));
+  EXPECT_EQ(stream.TryTake(), nullptr);
+}
+
 TEST(DesignStream, AnEmptyChunkKeepsItsPlaceAndClosingEndsTheTaking) {
   DesignStream stream({}, 1);
   DesignStream::Chunk* empty = stream.Fill();

@@ -26,13 +26,7 @@ std::vector<PoolAssay> Assays(const std::vector<std::string>& mirnas) {
     DesignOutcome outcome;
     DesignRecord({"", "", mirna}, {}, outcome);
     EXPECT_FALSE(outcome.refusal) << mirna;
-    PoolAssay& assay = assays.emplace_back();
-    assay.label = mirna;
-    AppendUtf8(assay.forward, outcome.design.forward_primer);
-    AppendUtf8(assay.rt, outcome.design.rt_primer);
-    std::string dna;
-    AppendUtf8(dna, outcome.design.dna_form);
-    assay.cdna = thermo::ReverseComplement(dna);
+    assays.push_back(PoolAssayOf(outcome));
   }
   return assays;
 }

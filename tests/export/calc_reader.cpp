@@ -17,6 +17,8 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellContentType.hpp>
+#include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -154,10 +156,11 @@ WorkbookView CalcReader::ReadWorkbook(const std::string& title) const {
 
   for (sal_Int32 row = 0; row < 10; ++row) {
     auto& line = view.cells.emplace_back();
+    auto& numeric = view.numeric.emplace_back();
     for (sal_Int32 column = 0; column < 5; ++column) {
-      const Reference<css::text::XTextRange> cell(sheet->getCellByPosition(column, row),
-                                                  UNO_QUERY_THROW);
-      line.push_back(ToText(cell->getString()));
+      const Reference<css::table::XCell> cell = sheet->getCellByPosition(column, row);
+      line.push_back(ToText(Reference<css::text::XTextRange>(cell, UNO_QUERY_THROW)->getString()));
+      numeric.push_back(cell->getType() == css::table::CellContentType_VALUE);
     }
   }
   return view;

@@ -23,6 +23,8 @@ struct WorkbookView {
   int used_columns = 0;
   /// Text of every cell of the first sheet in rows 1 to 10, columns 1 to 5.
   std::vector<std::vector<Text>> cells;
+  /// Whether each of those cells holds a number rather than a text.
+  std::vector<std::vector<bool>> numeric;
 };
 
 /// Reads the office's workbooks back, independently of the server under test.

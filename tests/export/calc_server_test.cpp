@@ -84,6 +84,9 @@ class InterceptingServer final : public AutomationServer {
     if (puts_++ == put_to_intercept) before_put();
     inner_->PutCell(range, row, column, value);
   }
+  void PutNumber(ServerObject range, std::int16_t row, std::int16_t column, double value) override {
+    inner_->PutNumber(range, row, column, value);
+  }
   void Release(ServerObject object) noexcept override { inner_->Release(object); }
 
  private:
@@ -127,6 +130,29 @@ TEST_F(CalcExport, WritesTheWorkedDesignIntoANewUntitledUnsavedWorkbook) {
   EXPECT_TRUE(workbook.modified) << "left with unsaved changes";
   EXPECT_FALSE(workbook.visible) << "kept hidden, as asked";
   ExpectWorkedDesignCells(workbook);
+}
+
+TEST_F(CalcExport, WritesATableWithNumbersAsNumbersAndTextsAsTheyAre) {
+  const auto before = reader_->Titles();
+  const auto server = MakeCalcServer(office_->Options());
+  RunTableExport(*server, {{Text(u"name"), Text(u"Tm")},
+                           {Text(u"hsa-miR-21-5p"), 59.4},
+                           {Text(u"22"), std::monostate{}, -0.25}});
+
+  const auto added = NewTitles(before, reader_->Titles());
+  ASSERT_EQ(added.size(), 1u);
+  const WorkbookView workbook = reader_->Read(added[0]);
+  EXPECT_EQ(workbook.used_rows, 3);
+  EXPECT_EQ(workbook.used_columns, 3);
+  EXPECT_EQ(workbook.cells[1][0], u"hsa-miR-21-5p");
+  EXPECT_EQ(workbook.cells[1][1], u"59.4");
+  EXPECT_EQ(workbook.cells[2][2], u"-0.25");
+  const std::vector<std::vector<bool>> numeric = {{false, false, false, false, false},
+                                                  {false, true, false, false, false},
+                                                  {false, false, true, false, false}};
+  EXPECT_EQ(std::vector(workbook.numeric.begin(), workbook.numeric.begin() + 3), numeric)
+      << "the text 22 stays a text, the numbers are numbers";
+  reader_->Close(added[0]);
 }
 
 TEST_F(CalcExport, ShowsTheWorkbookWhenTheOfficeCanShowWindows) {

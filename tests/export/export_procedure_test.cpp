@@ -60,6 +60,30 @@ TEST(RunExport, WritesTheTwentySevenCellsInTableOrderAndReleasesInOrder) {
   EXPECT_EQ(server.cells, expected_sheet) << "no other cell is touched";
 }
 
+TEST(RunTableExport, PutsTextsAndNumbersRowByRowAndLeavesEmptyCellsUntouched) {
+  ScriptedServer server;
+  RunTableExport(server, {{Text(u"name"), std::monostate{}, Text(u"Tm")},
+                          {Text(u"let-7a"), Text(u"60.1"), 60.1}});
+
+  const std::vector<std::string> puts = {"PutCell(6, 1, 1, name)", "PutCell(7, 1, 3, Tm)",
+                                         "PutCell(8, 2, 1, let-7a)", "PutCell(9, 2, 2, 60.1)",
+                                         "PutNumber(10, 2, 3, 60.1)"};
+  std::vector<std::string> made;
+  std::copy_if(server.log.begin(), server.log.end(), std::back_inserter(made),
+               [](const std::string& entry) { return entry.rfind("Put", 0) == 0; });
+  EXPECT_EQ(made, puts);
+  EXPECT_EQ(server.numbers, (std::map<std::pair<int, int>, double>{{{2, 3}, 60.1}}));
+  EXPECT_EQ(server.release_count.size(), server.issued.size()) << "every reference released";
+}
+
+TEST(RunTableExport, RefusesATableTooLargeForCellPositionsBeforeAnyCall) {
+  ScriptedServer server;
+  const SpreadsheetTable rows(32768, {Text(u"x")});
+  EXPECT_RUN_TIME_ERROR(RunTableExport(server, rows),
+                        ExportFailedError("a table of more than 32767 rows or columns"));
+  EXPECT_TRUE(server.log.empty());
+}
+
 // Every call of the conversation is made to fail in turn, and the export is given up
 // during every call in turn: the export stops at that call, keeps the cells already
 // written, releases each reference it holds exactly once (the newest first) and hands the

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ class ScriptedServer final : public AutomationServer {
 
   std::vector<std::string> log;
   std::map<std::pair<int, int>, Text> cells;
+  std::map<std::pair<int, int>, double> numbers;
   std::map<ServerObject, int> release_count;
   std::vector<ServerObject> issued;
 
@@ -54,6 +56,13 @@ class ScriptedServer final : public AutomationServer {
     Call("PutCell(" + std::to_string(range) + ", " + std::to_string(row) + ", " +
          std::to_string(column) + ", " + ToUtf8(value) + ")");
     cells[{row, column}] = value;
+  }
+  void PutNumber(ServerObject range, std::int16_t row, std::int16_t column, double value) override {
+    std::ostringstream text;
+    text << value;
+    Call("PutNumber(" + std::to_string(range) + ", " + std::to_string(row) + ", " +
+         std::to_string(column) + ", " + text.str() + ")");
+    numbers[{row, column}] = value;
   }
   void Release(ServerObject object) noexcept override {
     log.push_back("Release(" + std::to_string(object) + ")");

@@ -1,4 +1,4 @@
-// Fuzz target: the command line's readers on any bytes: records in every input format and
+// Fuzz target: the record readers on any bytes: records in every input format and
 // encoding (byte-order marks, UTF-16, GB18030 and Windows-1252 given or told by the bytes,
 // gzip, any line end), xlsx workbooks, the sequence rules, microRNA names and reference sets. Any
 // failure must be a clear error, and what is read is always UTF-8.
@@ -10,10 +10,10 @@
 #include <string>
 
 #include "batch/mirna_sequence.h"
+#include "batch/record_reader.h"
 #include "batch/reference_set.h"
-#include "cli/record_reader.h"
-#include "cli/xlsx_sheet.h"
-#include "cli/zip_archive.h"
+#include "batch/xlsx_sheet.h"
+#include "batch/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace loopwright;

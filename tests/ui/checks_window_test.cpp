@@ -110,6 +110,14 @@ void ChecksWindowTest::ShowsTheChecksOfEachDesign() {
   QCOMPARE(items[2]->menu(), form_->checksMenu_);
   QCOMPARE(form_->checksMenu_->actions(),
            (QList<QAction*>{form_->checksAction_, form_->namesAction_, form_->panelAction_}));
+  // 面板… opens the panel window, once, and closing the main window closes it.
+  form_->panelAction_->trigger();
+  form_->panelAction_->trigger();
+  QVERIFY(form_->Panel() != nullptr && QTest::qWaitForWindowExposed(form_->Panel()));
+  QCOMPARE(form_->findChildren<loopwright::PanelWindow*>().size(), 1);
+  form_->close();
+  QVERIFY(!form_->Panel()->isVisible());
+  form_->show();
 
   // Opened after a design, the window shows that one; then each Design updates it.
   loopwright::test::Design(*form_, Example);

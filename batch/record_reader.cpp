@@ -1,4 +1,4 @@
-#include "cli/record_reader.h"
+#include "batch/record_reader.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/xml_reader.h"
-#include "cli/zip_archive.h"
+#include "batch/xml_reader.h"
+#include "batch/zip_archive.h"
 
 namespace loopwright {
 

@@ -1,4 +1,4 @@
-#include "cli/zip_archive.h"
+#include "batch/zip_archive.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

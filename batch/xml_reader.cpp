@@ -1,4 +1,4 @@
-#include "cli/xml_reader.h"
+#include "batch/xml_reader.h"
 
 #include <charconv>
 

@@ -10,7 +10,7 @@
 
 #include "batch/record_design.h"
 #include "batch/text_lines.h"
-#include "cli/xlsx_sheet.h"
+#include "batch/xlsx_sheet.h"
 
 namespace loopwright {
 

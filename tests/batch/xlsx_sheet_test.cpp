@@ -1,6 +1,6 @@
 // A workbook's parts as spreadsheets write them: shared strings with rich text and phonetic
 // guides, cells of every type, namespace prefixes, references and CDATA.
-#include "cli/xlsx_sheet.h"
+#include "batch/xlsx_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "cli/record_reader.h"
+#include "batch/record_reader.h"
 
 namespace loopwright {
 namespace {

@@ -1,4 +1,4 @@
-#include "cli/xlsx_sheet.h"
+#include "batch/xlsx_sheet.h"
 
 #include <charconv>
 #include <map>
