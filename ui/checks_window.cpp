@@ -20,6 +20,7 @@
 
 #include "core/refusal.h"
 #include "thermo/check_verdicts.h"
+#include "ui/qt_text.h"
 #include "ui/reaction_conditions_editor.h"
 
 namespace loopwright {
@@ -49,8 +50,6 @@ const QColor WarningBackground(0xFD, 0xE2, 0xE2);
 QString ViewToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
-
-QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
 
 QString Number(double value) {
   std::string text;

@@ -17,12 +17,14 @@
 #include <chrono>
 
 #include "design/design_command.h"
+#include "design/input_notes.h"
 #include "design/mirna_filter.h"
 #include "ui/application_setup.h"
 #include "ui/busy_task.h"
 #include "ui/caption_label.h"
 #include "ui/length_read_out.h"
 #include "ui/message_box.h"
+#include "ui/qt_text.h"
 #include "ui/twips.h"
 
 namespace loopwright {
@@ -37,8 +39,6 @@ constexpr char16_t GiveUpHint[] =
 
 /// Where the client area, below the menu bar, opens on the screen, and its size.
 constexpr TwipsRect ClientArea{6165, 4815, 10710, 7335};
-
-QString ToQString(const Text& text) { return QString::fromStdU16String(text); }
 
 /// How far a window's frame must move to lie whole on the available area: nothing when it
 /// fits, otherwise just enough, and never so far that its top or left edge leaves the area.
@@ -232,9 +232,9 @@ void Form1::ConnectHandlers() {
   connect(namesAction_, &QAction::triggered, this, [this] { Run(&Form1::NamesClick); });
   connect(panelAction_, &QAction::triggered, this, [this] { Run(&Form1::PanelClick); });
   // Said after the paste's text is filtered, beside what the filter dropped of it.
-  connect(Text1, &MirnaBox::HeadersLeftOut, this, [this](const QStringList& headers) {
+  connect(Text1, &MirnaBox::HeadersLeftOut, this, [this](const QString& headers_note) {
     const QString dropped = Text1->toolTip();
-    input_note_->Show(HeadersNote(headers) + (dropped.isEmpty() ? QString() : u'\n' + dropped));
+    input_note_->Show(headers_note + (dropped.isEmpty() ? QString() : u'\n' + dropped));
   });
 }
 
@@ -278,13 +278,12 @@ void Form1::Text1Change() {
   SetDesignEnabled(static_cast<std::size_t>(Text1->text().size()) >= MinDesignLength);
   Text1->RecordText();
   // After the nested run inside the write above, which drops nothing and so says nothing.
-  input_note_->Show(DroppedLettersNote(typed));
+  input_note_->Show(ToQString(DroppedLettersNote(typed.toStdU16String())));
 }
 
 void Form1::SetDesignEnabled(bool enabled) {
   Command1->setEnabled(enabled);
-  Command1->setToolTip(enabled ? QString()
-                               : QStringLiteral("至少需要 %1 个碱基").arg(MinDesignLength));
+  Command1->setToolTip(enabled ? QString() : ToQString(TooShortHint()));
 }
 
 void Form1::Text3Change() {

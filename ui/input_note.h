@@ -2,18 +2,9 @@
 
 #include <QLabel>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 
 namespace loopwright {
-
-/// What the user should know of the letters the microRNA box's filter drops from a text:
-/// DNA letters T, and other letters (ASCII or full-width), each counted; empty when only
-/// characters without meaning for a sequence (blanks, digits, end marks) are dropped.
-QString DroppedLettersNote(const QString& text);
-
-/// What the user should know of FASTA header lines left out of a paste; empty for none.
-QString HeadersNote(const QStringList& headers);
 
 /// A note shown as a tooltip at a control, for a while: it tells what an edit did without a
 /// modal box and without moving any control. It stays until its time is up or another note

@@ -9,7 +9,8 @@
 #include <limits>
 #include <memory>
 
-#include "ui/pasted_sequence.h"
+#include "design/input_notes.h"
+#include "ui/qt_text.h"
 
 namespace loopwright {
 
@@ -51,13 +52,14 @@ void MirnaBox::Redo() {
 }
 
 void MirnaBox::PasteSequence() {
-  const PastedSequence pasted = LeaveOutHeaders(QGuiApplication::clipboard()->text());
-  if (pasted.headers.isEmpty()) {
+  const PastedSequence pasted =
+      LeaveOutHeaders(QGuiApplication::clipboard()->text().toStdU16String());
+  if (pasted.headers.empty()) {
     paste();
     return;
   }
-  insert(pasted.text);
-  emit HeadersLeftOut(pasted.headers);
+  insert(ToQString(pasted.text));
+  emit HeadersLeftOut(ToQString(HeadersNote(pasted.headers)));
 }
 
 void MirnaBox::keyPressEvent(QKeyEvent* event) {

@@ -29,8 +29,9 @@ class MirnaBox final : public QLineEdit {
   void PasteSequence();
 
  signals:
-  /// Raised when a paste leaves header lines out, once its text is in.
-  void HeadersLeftOut(const QStringList& headers);
+  /// Raised when a paste leaves header lines out, once its text is in, with what the user
+  /// should know of them (HeadersNote).
+  void HeadersLeftOut(const QString& note);
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -4,6 +4,7 @@
 #include <emscripten/val.h>
 
 #include "core/refusal.h"
+#include "design/input_notes.h"
 #include "design/mirna_filter.h"
 #include "design/primer_design.h"
 #include "web/page_engine.h"
@@ -35,6 +36,19 @@ PageEngine* OpenEngine() {
 }
 
 std::string FilterMirnaText(const std::string& text) { return ToUtf8(FilterMirna(FromUtf8(text))); }
+
+std::string DroppedLettersNoteText(const std::string& text) {
+  return ToUtf8(DroppedLettersNote(FromUtf8(text)));
+}
+
+/// A paste with its FASTA header lines left out: {text, note}, the note empty when none was.
+val LeaveOutHeadersText(const std::string& pasted) {
+  const PastedSequence left = LeaveOutHeaders(FromUtf8(pasted));
+  val result = val::object();
+  result.set("text", ToUtf8(left.text));
+  result.set("note", ToUtf8(HeadersNote(left.headers)));
+  return result;
+}
 
 std::string LoadReference(PageEngine& engine, const std::string& path, const std::string& name) {
   return Guarded([&] { return engine.LoadReference(path, name); });
@@ -88,6 +102,9 @@ EMSCRIPTEN_BINDINGS(loopwright_web) {
       .function("panelXlsx", &PanelXlsx);
   emscripten::function("openEngine", &OpenEngine, emscripten::allow_raw_pointers());
   emscripten::function("filterMirna", &FilterMirnaText);
+  emscripten::function("droppedLettersNote", &DroppedLettersNoteText);
+  emscripten::function("leaveOutHeaders", &LeaveOutHeadersText);
+  emscripten::constant("tooShortHint", ToUtf8(TooShortHint()));
   emscripten::constant("minDesignLength", static_cast<unsigned>(MinDesignLength));
   emscripten::constant("defaultStemLoop", ToUtf8(DefaultStemLoop));
   emscripten::constant("parameterFolder", std::string(thermo::InstalledParameterFolder));

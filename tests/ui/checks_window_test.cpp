@@ -99,8 +99,7 @@ void ChecksWindowTest::init() {
 ChecksWindow* ChecksWindowTest::OpenChecks() {
   form_->checksAction_->trigger();
   ChecksWindow* checks = form_->Checks();
-  if (checks != nullptr) QTest::qWaitForWindowExposed(checks);
-  return checks;
+  return checks != nullptr && QTest::qWaitForWindowExposed(checks) ? checks : nullptr;
 }
 
 void ChecksWindowTest::ShowsTheChecksOfEachDesign() {
@@ -129,7 +128,7 @@ void ChecksWindowTest::ShowsTheChecksOfEachDesign() {
   QVERIFY(available.contains(checks->frameGeometry()));
   QCOMPARE(checks->frameGeometry().left(), available.left());
   QVERIFY(checks->frameGeometry().center().x() < form_->frameGeometry().left());
-  for (const std::string mirna : {std::string(Example.toStdString()), std::string(Let7a)}) {
+  for (const std::string& mirna : {std::string(Example.toStdString()), std::string(Let7a)}) {
     if (mirna == Let7a) loopwright::test::Design(*form_, QString::fromStdString(mirna));
     QTRY_VERIFY_WITH_TIMEOUT(!checks->Busy(), 30000);
     const DesignOutcome expected = EngineChecks(*reference_, mirna, "");

@@ -1,5 +1,5 @@
 // The page in Debian's headless Chromium, served by python3 -m http.server: the worked
-// example's report and colours equal the command line's JSON, a name search, a panel of 20
+// example's report and colours equal the command line's JSON, the box's notes, a name search, a panel of 20
 // with its pool check and its downloads (the xlsx read back by openpyxl), the messages of bad
 // inputs, no request outside the page's folder; then the page opened from a file:// address.
 // Usage: node page_test.js PAGE_FOLDER LOOPWRIGHT_CLI
@@ -108,6 +108,26 @@ test('the page in Chromium', async (t) => {
     await setText(tab, '#mirna', 'ACGUt');
     assert.equal(await tab.$eval('#design', (button) => button.disabled), true);
     assert.equal(await tab.$eval('#report', (pre) => pre.textContent), '');
+  });
+
+  await t.test('the box says what it drops, and a pasted FASTA record gives its sequence', async () => {
+    assert.equal(await tab.$eval('#design', (button) => button.title), '至少需要 6 个碱基');
+    await setText(tab, '#mirna', 'TAGCTTATCAGACTGATGTTGA');
+    assert.equal(await tab.$eval('#input-note', (p) => p.hidden ? '' : p.textContent),
+                 '已删除 8 个 T（DNA 字母）；microRNA 请用 RNA 字母 U');
+    await setText(tab, '#mirna', '');
+    await tab.focus('#mirna');
+    await tab.$eval('#mirna', (box, record) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', record);
+      box.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+    }, `>hsa-miR-21-5p MIMAT0000076 Homo sapiens miR-21-5p\n${worked.mirna}\n`);
+    assert.equal(await tab.$eval('#mirna', (box) => box.value), worked.mirna);
+    assert.equal(await tab.$eval('#input-note', (p) => p.hidden ? '' : p.textContent),
+                 '已略去 FASTA 标题行：>hsa-miR-21-5p MIMAT0000076 Homo sapiens miR-21-5p');
+    assert.equal(await tab.$eval('#design', (button) => button.title), '');
+    await tab.click('#design');
+    assert.equal(await tab.$eval('#report', (pre) => pre.textContent), worked.report);
   });
 
   await t.test('a name search designs the name chosen', async () => {

@@ -15,6 +15,10 @@ const $ = (id) => document.getElementById(id);
 let engine = null;
 let module = null;
 let chosenName = '';  // the reference entry picked by name, while the box holds its sequence
+let headersNote = '';  // what a paste being filtered left out of its FASTA header lines
+let noteTimer = 0;
+/// How long a note at the microRNA box shows (ms), as in the window.
+const NoteTime = 10000;
 
 function setStatus(text) { $('status').textContent = text; }
 
@@ -151,14 +155,39 @@ function design() {
 }
 
 /// The microRNA box keeps what the window's filter keeps, and the caret after it.
+/// Says at the box what an edit dropped, as the window's note does; an empty note hides it.
 function mirnaChanged() {
   const box = $('mirna');
-  const filtered = module.filterMirna(box.value);
-  if (filtered !== box.value) box.value = filtered;
+  const typed = box.value;
+  const filtered = module.filterMirna(typed);
+  if (filtered !== typed) box.value = filtered;
   $('length').textContent = `${filtered.length} nt`;
   $('design').disabled = filtered.length < module.minDesignLength;
+  $('design').title = $('design').disabled ? module.tooShortHint : '';
+  showInputNote([headersNote, module.droppedLettersNote(typed)].filter(Boolean).join('\n'));
+  headersNote = '';
   clearResults();
   if (chosenName && box.dataset.sequence !== filtered) chosenName = '';
+}
+
+function showInputNote(note) {
+  const shown = $('input-note');
+  clearTimeout(noteTimer);
+  shown.textContent = note;
+  shown.hidden = !note;
+  $('mirna').title = note;
+  if (note) noteTimer = setTimeout(() => { shown.hidden = true; }, NoteTime);
+}
+
+/// A pasted FASTA record gives its sequence alone, its header line left out and said.
+function pasteIntoMirna(event) {
+  const left = module.leaveOutHeaders(event.clipboardData.getData('text/plain'));
+  if (!left.note) return;
+  event.preventDefault();
+  const box = $('mirna');
+  box.setRangeText(left.text, box.selectionStart, box.selectionEnd, 'end');
+  headersNote = left.note;
+  mirnaChanged();
 }
 
 // ---- names -----------------------------------------------------------------------------
@@ -325,6 +354,8 @@ async function start() {
   $('stem-loop').value = module.defaultStemLoop;
   $('stem-loop-length').textContent = `${module.defaultStemLoop.length} nt`;
   $('mirna').addEventListener('input', mirnaChanged);
+  $('mirna').addEventListener('paste', pasteIntoMirna);
+  $('design').title = module.tooShortHint;
   $('design').addEventListener('click', design);
   $('mirna').addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && !$('design').disabled) design();
