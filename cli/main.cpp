@@ -21,6 +21,7 @@
 #include "cli/batch_designer.h"
 #include "cli/gzip_output.h"
 #include "cli/help_formatter.h"
+#include "cli/input_options.h"
 #include "cli/manual_page.h"
 #include "cli/messages.h"
 #include "cli/output_file.h"
@@ -56,37 +57,11 @@ struct Options {
   std::string colour = "auto";
 };
 
-constexpr std::pair<std::string_view, InputFormat> InputFormats[] = {
-    {"auto", InputFormat::Auto},   {"fasta", InputFormat::Fasta}, {"fastq", InputFormat::Fastq},
-    {"lines", InputFormat::Lines}, {"tsv", InputFormat::Tsv},     {"csv", InputFormat::Csv},
-    {"xlsx", InputFormat::Xlsx}};
-
-std::optional<InputFormat> FindInputFormat(std::string_view name) {
-  for (const auto& [format_name, format] : InputFormats) {
-    if (format_name == Folded(name)) return format;
-  }
-  return std::nullopt;
-}
-
-constexpr std::pair<std::string_view, TextEncoding> Encodings[] = {
-    {"auto", TextEncoding::Auto},
-    {"utf-8", TextEncoding::Utf8},
-    {"utf-16", TextEncoding::Utf16},
-    {"gb18030", TextEncoding::Gb18030},
-    {"windows-1252", TextEncoding::Windows1252}};
-
 /// The delimiter --delimiter names: "tab" or one punctuation character; nothing otherwise.
 std::optional<char> FindDelimiter(std::string_view name) {
   if (Folded(name) == "tab") return '\t';
   if (name.size() == 1 && std::ispunct(static_cast<unsigned char>(name[0])) && name[0] != '"') {
     return name[0];
-  }
-  return std::nullopt;
-}
-
-std::optional<TextEncoding> FindEncoding(std::string_view name) {
-  for (const auto& [encoding_name, encoding] : Encodings) {
-    if (encoding_name == Folded(name)) return encoding;
   }
   return std::nullopt;
 }
@@ -101,17 +76,6 @@ bool ShowsColour(std::string_view choice, bool to_standard_output) {
   const char* terminal = std::getenv("TERM");
   return to_standard_output && IsTerminal(stdout) && (no_colour == nullptr || *no_colour == '\0') &&
          (terminal == nullptr || std::string_view(terminal) != "dumb");
-}
-
-/// A validator that accepts the names a lookup finds and lists them by name otherwise.
-template <class Lookup>
-CLI::Validator NamedValues(Lookup lookup, const std::string& kind, const std::string& names) {
-  return CLI::Validator(
-      [=](std::string& value) {
-        return lookup(value) ? std::string()
-                             : "'" + value + "' is not " + kind + "; give one of " + names;
-      },
-      "");
 }
 
 /// A standard stream that is closed would be taken by the next file opened, and results
@@ -137,28 +101,7 @@ OptionHandles AddOptions(CLI::App& app, Options& options) {
                  "read records from FILE: FASTA, one per line, or a TSV/CSV table with a header "
                  "(see --encoding), gzip-compressed or not; '-' reads standard input")
       ->type_name("FILE");
-  std::string input_format_names;
-  for (const auto& [name, format] : InputFormats) {
-    input_format_names += (input_format_names.empty() ? "" : ", ") + std::string(name);
-  }
-  app.add_option("--input-format", options.input_format,
-                 "how to read --input: " + input_format_names)
-      ->check(NamedValues([](const std::string& name) { return FindInputFormat(name).has_value(); },
-                          "an input format", input_format_names))
-      ->type_name("FORMAT")
-      ->default_str("auto");
-  std::string encoding_names;
-  for (const auto& [name, encoding] : Encodings) {
-    encoding_names += (encoding_names.empty() ? "" : ", ") + std::string(name);
-  }
-  app.add_option("--encoding", options.encoding,
-                 "the text encoding of --input: " + encoding_names +
-                     "; auto reads UTF-8, UTF-16 with a byte-order mark, and tells GB18030 "
-                     "from Windows-1252 by the bytes")
-      ->check(NamedValues([](const std::string& name) { return FindEncoding(name).has_value(); },
-                          "an encoding", encoding_names))
-      ->type_name("ENCODING")
-      ->default_str("auto");
+  AddInputOptions(app, options.input_format, options.encoding);
   app.add_option("--delimiter", options.delimiter,
                  "what separates a table's fields: 'tab' or one character such as ';' (default: "
                  "the one of tab, ';' and ',' that splits the header into columns naming the "

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include "batch/record_reader.h"
 #include "batch/table_text.h"
 #include "cli/batch_designer.h"
+#include "cli/input_options.h"
 #include "cli/messages.h"
 #include "cli/output_file.h"
 #include "cli/pool_workbook.h"
@@ -30,6 +32,7 @@ struct PoolOptions {
   std::vector<std::string> sequences;
   std::string input;
   std::string input_format = "auto";
+  std::string encoding = "auto";
   std::string format = "report";
   std::string output;
   std::string mirbase;
@@ -47,15 +50,6 @@ class Collector final : public DesignWriter {
   void Write(const DesignOutcome& design) override { assays.push_back(PoolAssayOf(design)); }
   std::vector<PoolAssay> assays;
 };
-
-std::optional<InputFormat> ParseInputFormat(std::string_view name) {
-  if (name == "auto") return InputFormat::Auto;
-  if (name == "fasta") return InputFormat::Fasta;
-  if (name == "lines") return InputFormat::Lines;
-  if (name == "tsv") return InputFormat::Tsv;
-  if (name == "csv") return InputFormat::Csv;
-  return std::nullopt;
-}
 
 std::string Number(double value, const char* format = "%.2f") {
   char digits[32];
@@ -188,15 +182,13 @@ void ReadRecords(const PoolOptions& options, InputFormat format,
   }
   if (options.input.empty()) return;
   const std::string source = options.input == "-" ? "standard input" : options.input;
-  RecordReader reader(TextLines::OpenFile(options.input, source), format);
+  RecordReader reader =
+      RecordReader::Open(options.input, source, format, {}, *FindEncoding(options.encoding));
   while (reader.Next(record)) take(record);
 }
 
 /// Why the options cannot be used, as the message says it; empty when they can.
 std::string OptionsProblem(const PoolOptions& options, bool size_given, bool pools_given) {
-  if (!ParseInputFormat(options.input_format)) {
-    return "--input-format " + options.input_format + ": give auto, fasta, lines, tsv or csv";
-  }
   if (options.format != "report" && options.format != "json" && options.format != "tsv" &&
       options.format != "csv" && options.format != "xlsx") {
     return "--format " + options.format + ": give report, json, tsv, csv or xlsx";
@@ -220,7 +212,7 @@ std::vector<PoolAssay> DesignPool(const PoolOptions& options, std::uint64_t& fai
   ProgressLine progress(stderr, 0);
   BatchDesigner designer(settings, collector, progress);
   std::vector<SequenceRecord> records;
-  ReadRecords(options, *ParseInputFormat(options.input_format),
+  ReadRecords(options, *FindInputFormat(options.input_format),
               [&](SequenceRecord& record) { records.push_back(record); });
   std::size_t next = 0;
   designer.Run([&](SequenceRecord& record) {
@@ -251,9 +243,9 @@ int RunPool(int argc, char** argv) {
   PoolOptions options;
   app.add_option("sequences", options.sequences, "microRNAs or registry names of the pool");
   app.add_option("-i,--input", options.input,
-                 "a file of records (FASTA, lines, TSV, CSV); - for standard input");
-  app.add_option("--input-format", options.input_format, "auto, fasta, lines, tsv or csv")
-      ->capture_default_str();
+                 "a file of records as the design command reads them (FASTA, FASTQ, lines, "
+                 "TSV, CSV, xlsx; any encoding; gzip-compressed or not); - for standard input");
+  AddInputOptions(app, options.input_format, options.encoding);
   app.add_option("-f,--format", options.format, "report, json, tsv, csv or xlsx")
       ->capture_default_str();
   app.add_option("-o,--output", options.output, "the file to write; standard output without it");
@@ -270,8 +262,13 @@ int RunPool(int argc, char** argv) {
   AddStructureOptions(app, options.structures);
   try {
     app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
   } catch (const CLI::ParseError& error) {
-    return app.exit(error);
+    // A usage error, as the design command says one.
+    Complain(error.what());
+    std::cerr << "Try 'loopwright-cli pool --help' for more information.\n";
+    return UsageError;
   }
   if (const std::string problem = OptionsProblem(options, size->count() > 0, pools->count() > 0);
       !problem.empty()) {

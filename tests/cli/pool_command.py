@@ -97,6 +97,34 @@ def check_malformed_pools():
     assert size.returncode == 2 and "--max-pool-size" in size.stderr, size.stderr
 
 
+def check_inputs_read_as_the_design_command_reads_them():
+    # A GB18030 CSV as Excel on a Chinese Windows saves it, and the same records as the design
+    # command's own xlsx table: the pool of each is the FASTA's, Chinese names kept.
+    named = {f"样本-{name}": sequence for name, sequence in PLANTED.items()}
+    fasta = "".join(f">{name}\n{sequence}\n" for name, sequence in named.items())
+    expected = json_records(run("-f", "json", "-i", "-", stdin=fasta))
+    assert any(record.get("first") == "样本-rt-a" for record in expected), expected
+    with tempfile.TemporaryDirectory() as folder:
+        table = Path(folder) / "样本.csv"
+        table.write_bytes(("name,sequence\n" + "".join(f"{n},{s}\n" for n, s in named.items()))
+                          .encode("gb18030"))
+        workbook = Path(folder) / "designs.xlsx"
+        made = subprocess.run([CLI, "-i", "-", "-o", str(workbook)], input=fasta,
+                              capture_output=True, text=True)
+        assert made.returncode == 0, made.stderr
+        for given in (["-i", str(table)], ["-i", str(table), "--encoding", "gb18030"],
+                      ["-i", str(workbook)], ["-i", str(workbook), "--input-format", "xlsx"]):
+            assert json_records(run("-f", "json", *given, stdin="")) == expected, given
+        wrong = run("-i", str(table), "--encoding", "latin-9", stdin="")
+        assert wrong.returncode == 2 and "gb18030" in wrong.stderr, wrong.stderr
+
+
+def json_records(result):
+    assert result.returncode == 0, result.stderr
+    return [json.loads(line) for line in result.stdout.splitlines()]
+
+
 check_planted_pairs_and_pools()
 check_malformed_pools()
-print("pool command: 2 passed, 0 failed")
+check_inputs_read_as_the_design_command_reads_them()
+print("pool command: 3 passed, 0 failed")
