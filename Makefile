@@ -114,9 +114,9 @@ web:
 # Debian's headless Chromium, driven by puppeteer-core (tests/web/package-lock.json pins it).
 web-test: web configure
 	@cmake --build $(BUILD) -j $(JOBS) --target loopwright-cli
-	@node --test-reporter=spec tests/web/binding_check.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
+	@node --test-reporter=tap tests/web/binding_check.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
 	@cd tests/web && npm install --no-audit --no-fund --silent
-	@node --test-reporter=spec tests/web/page_test.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
+	@node --test-reporter=tap tests/web/page_test.js $(WEB_BUILD)/page $(BUILD)/cli/loopwright-cli
 
 clean:
 	@rm -rf $(BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(TSAN_BUILD) $(PACKAGE_BUILD) $(WEB_BUILD)
