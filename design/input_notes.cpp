@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "design/mirna_filter.h"
 #include "design/primer_design.h"
 
 namespace loopwright {
@@ -10,11 +11,6 @@ namespace {
 
 /// A header line quoted in a note is cut after this many UTF-16 units.
 constexpr std::size_t MaxQuotedHeader = 60;
-
-bool IsKept(char16_t c) {
-  return c == u'U' || c == u'A' || c == u'C' || c == u'G' || c == u'u' || c == u'a' || c == u'c' ||
-         c == u'g';
-}
 
 /// A Latin letter typed as ASCII or, as a Chinese input method in full-width mode types it,
 /// from U+FF21 to U+FF3A or U+FF41 to U+FF5A.
@@ -61,7 +57,7 @@ Text DroppedLettersNote(std::u16string_view text) {
   std::size_t other_letters = 0;
   Text other_shown;
   for (const char16_t c : text) {
-    if (IsKept(c) || !IsLatinLetter(c)) continue;
+    if (IsKeptMirnaLetter(c) || !IsLatinLetter(c)) continue;
     if (c == u'T' || c == u't') {
       ++dna_letters;
     } else {

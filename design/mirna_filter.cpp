@@ -1,15 +1,14 @@
 #include "design/mirna_filter.h"
 
-#include <algorithm>
+#include <string>
 
 #include "core/strand_operations.h"
 
 namespace loopwright {
 
 Text FilterMirna(Text text) {
-  Text upper = UpperCaseAscii(std::move(text));
-  std::erase_if(upper, [](char16_t c) { return c != u'U' && c != u'A' && c != u'C' && c != u'G'; });
-  return upper;
+  std::erase_if(text, [](char16_t c) { return !IsKeptMirnaLetter(c); });
+  return UpperCaseAscii(std::move(text));
 }
 
 }  // namespace loopwright
